@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "common/shell_string.h"
+
+// The text console on a host terminal (or on pipes): one buffered writer
+// that keeps the DOS column and wrap, the DOS line editor, the terminal
+// mode and the signals that end or suspend the shell.
+class HostConsole {
+ public:
+  // Takes the terminal: notes its mode, sets the shell's own, installs the
+  // signal handling that restores the noted mode on every way out.
+  void Start();
+  void SetBreakCheck(bool on) { breakCheck_ = on; }
+
+  void ClearScreen();
+  void Write(std::string_view cp437);
+  void EndLine();
+  void Flush();
+  // Ends the process with exit code 255 when the input is gone.
+  ShellString ReadLine();
+  void Pause(std::uint16_t milliseconds);
+
+  // Around a child program: the terminal mode and signal handling found at
+  // start, then the shell's own again.
+  void EnterChildMode();
+  void LeaveChildMode();
+
+  // Flushes, restores the mode found at start and ends the process.
+  [[noreturn]] void Exit(int code);
+
+  int Column() const { return column_; }
+  int Width() const;
+
+ private:
+  void Put(unsigned char c);
+  void Emit(std::string_view bytes);
+  int ReadByte(bool withTimeout);  // -1 on timeout
+
+  bool breakCheck_ = true;
+  int column_ = 0;
+  std::string out_;
+  ShellString previous_;  // the template that Ctrl-D and Ctrl-F recall from
+  bool afterCr_ = false;  // a CR ended the last line: an LF right behind it belongs to it
+};

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "common/dos.h"
+#include "common/host_directory.h"
+
+// The DOS view of the host's file system: drive letters over host
+// directories, a current directory per drive, names resolved component by
+// component without regard to case. Only the host layer uses this.
+class HostDrives {
+ public:
+  // spec is the value of TALMEX_DRIVES, or nullptr for "C=/". False with a
+  // one-line reason when an entry is malformed or its directory missing.
+  bool Configure(const char* spec, std::string& error);
+  // Makes the drive holding hostCwd current, with that directory current.
+  bool StartAt(const std::string& hostCwd, std::string& error);
+
+  char CurrentDrive() const { return current_; }
+  DosStatus CurrentDirOfDrive(char drive, ShellString& directory);
+  // Changes the DOS directory and the host working directory with it.
+  DosStatus ChangeDir(std::string_view path);
+
+  DosStatus FindFirst(std::string_view pattern, std::uint8_t mask, FileEntry& entry);
+  DosStatus FindNext(FileEntry& entry);
+
+  struct Resolved {
+    // 0 when the entry exists; 2 when only the last component is missing
+    // (hostPath then ends in that component as given); 3 or 15 otherwise.
+    DosStatus status = kDosPathNotFound;
+    std::string hostPath;   // absolute host path
+    bool directory = false; // the entry exists and is a directory
+  };
+  Resolved Resolve(std::string_view dosName);
+
+  // For a word of a command tail that names an existing entry in DOS terms:
+  // its host spelling, relative when the word is relative.
+  std::optional<std::string> HostWord(std::string_view word);
+
+  // A host path as a DOS path on the drive with the longest matching
+  // directory, each component by its DOS name; nothing when outside.
+  std::optional<std::string> DosPathOf(const std::string& hostPath);
+
+  HostDirectoryCache& Directories() { return directories_; }
+
+ private:
+  struct Drive {
+    bool mapped = false;
+    std::string root;                 // host directory, no trailing slash ("" for /)
+    std::string current;              // host path below root, "" or "/a/b"
+  };
+  struct Walk;
+  DosStatus WalkTo(std::string_view dosName, Walk& walk);
+
+  Drive drives_[26];
+  char current_ = 'C';
+  HostDirectoryCache directories_;
+};

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "common/dos.h"
+#include "common/host_drives.h"
+
+// Text files and files opened for their size, by DOS name. Text reading
+// follows the DOS rules (0x1A ends the text) and also takes a lone LF as a
+// line end, since host text files end their lines that way.
+class HostFiles {
+ public:
+  explicit HostFiles(HostDrives& drives) : drives_(drives) {}
+  ~HostFiles();
+
+  DosStatus OpenText(TextFile& file, std::string_view name, TextMode mode);
+  DosStatus WriteText(TextFile& file, std::string_view text);
+  DosStatus WriteLineEnd(TextFile& file);
+  DosStatus ReadLine(TextFile& file, ShellString& line);
+  DosStatus ReadChar(TextFile& file, char& c);
+  DosStatus AtEnd(TextFile& file, bool& end);
+  DosStatus CloseText(TextFile& file);
+
+  DosStatus OpenForSize(SizedFile& file, std::string_view name, std::uint16_t recordSize);
+  DosStatus FileSizeInRecords(SizedFile& file, std::uint32_t& records);
+  DosStatus CloseSized(SizedFile& file);
+
+ private:
+  struct Open;
+  static constexpr int kSlots = 16;
+  HostDrives& drives_;
+  Open* slots_[kSlots] = {};
+};
+
+// The DOS number for a host errno.
+DosStatus DosErrorOf(int hostErrno);

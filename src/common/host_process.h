@@ -1,0 +1,15 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "common/dos.h"
+#include "common/host_drives.h"
+
+// The words of a command tail as a DOS C start-up splits them: blanks and
+// tabs separate, double quotes group.
+std::vector<std::string> SplitTail(std::string_view tail);
+
+// Starts a program by DOS name with a command tail and waits for its end.
+// No shell stands between: the tail is never interpreted.
+DosStatus RunHostProgram(HostDrives& drives, std::string_view program, std::string_view tail);

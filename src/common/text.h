@@ -1,0 +1,18 @@
+#pragma once
+
+#include <cstdint>
+
+#include "common/shell_string.h"
+
+// Only A-Z and a-z have a case; bytes from 0x80 up are never changed.
+ShellString UpperText(const ShellString& text);
+ShellString LowerName(const ShellString& text);
+// The characters after the last backslash; the whole text when it holds none.
+ShellString LastPathPart(const ShellString& text);
+// Decimal, with a leading "0" when that is a single digit.
+ShellString TwoDigits(std::uint16_t number);
+// Decimal text of a signed number.
+ShellString NumberText(std::int32_t number);
+// Byte-wise unsigned comparison; a proper beginning is the smaller.
+int CompareText(std::string_view a, std::string_view b);
+char UpperChar(char c);

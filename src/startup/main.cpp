@@ -1,0 +1,30 @@
+#include <cstdio>
+#include <cstring>
+
+#include "common/host_dos.h"
+#include "startup/run_shell.h"
+
+#ifndef TALMEX_VERSION
+#define TALMEX_VERSION "0.8"
+#endif
+
+int main(int argc, char** argv) {
+  if (argc > 1 && std::strcmp(argv[1], "--version") == 0) {
+    std::printf("talmex (Zorvane) v0.8 Beta\n");
+    return 0;
+  }
+  if (argc > 1 && std::strcmp(argv[1], "--help") == 0) {
+    std::printf(
+        "Usage: talmex [MOLP]\n"
+        "Zorvane, a shell for writing QuakeC patches: edit, compile and test a patch.\n"
+        "  MOLP       skip the start-up pauses (any letter case)\n"
+        "  --help     show this text\n"
+        "  --version  show the version\n"
+        "Drives: TALMEX_DRIVES=\"C=/home/me/dos;Q=/srv/quake\" maps DOS drives to host\n"
+        "directories (default C: is /).\n");
+    return 0;
+  }
+  HostDos dos(argc, argv);
+  dos.StartConsole();
+  RunShell(dos);
+}

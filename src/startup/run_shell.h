@@ -1,0 +1,7 @@
+#pragma once
+
+#include "common/dos.h"
+
+// The program's entry: banner, start-up, menu, farewell; never returns.
+[[noreturn]] void RunShell(DosServices& dos);
+void ShowFarewell(DosServices& dos);
