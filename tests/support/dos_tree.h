@@ -1,0 +1,55 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+// A temporary host directory tree for one test, removed afterwards.
+class DosTree {
+ public:
+  DosTree();
+  ~DosTree();
+  DosTree(const DosTree&) = delete;
+  DosTree& operator=(const DosTree&) = delete;
+
+  const std::string& Root() const { return root_; }
+  std::string Path(std::string_view relative) const;
+  void Dir(std::string_view relative) const;
+  // Writes the bytes, making the directories on the way.
+  void File(std::string_view relative, std::string_view bytes) const;
+  // An executable /bin/sh script with the given body.
+  void Tool(std::string_view relative, std::string_view body) const;
+  std::string Read(std::string_view relative) const;
+  bool Exists(std::string_view relative) const;
+
+ private:
+  std::string root_;
+};
+
+struct TalmexRun {
+  std::string cwd;                 // host directory the shell starts in
+  std::vector<std::string> args;   // command-line arguments
+  std::string input;               // bytes on standard input (a pipe)
+  std::string drives;              // TALMEX_DRIVES; empty: leave it unset
+  std::string path = "/usr/bin:/bin";
+  std::vector<std::string> env;    // further NAME=value entries
+  int timeoutSeconds = 60;
+};
+
+struct TalmexResult {
+  std::string out;
+  std::string err;
+  int exitCode = -1;   // -1 when ended by a signal
+  int signal = 0;
+  bool timedOut = false;
+};
+
+// Runs the built talmex with a clean environment (LANG=C, PATH, HOME,
+// TALMEX_DRIVES) and the input on a pipe.
+TalmexResult RunTalmex(const TalmexRun& run);
+
+// The output split into lines at CR LF (a bare LF also splits).
+std::vector<std::string> Lines(std::string_view out);
+// What follows the last screen clear (ESC [ H ESC [ 2 J).
+std::string AfterLastClear(std::string_view out);
+inline constexpr std::string_view kClear = "\x1b[H\x1b[2J";
