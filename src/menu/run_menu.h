@@ -1,0 +1,8 @@
+#pragma once
+
+#include "common/dos.h"
+#include "common/shell_paths.h"
+#include "sources/qc_file_table.h"
+
+// Works on its own copies: nothing it changes reaches the caller.
+void RunMenu(DosServices& dos, QcFileTable table, ShellPaths paths);

@@ -1,0 +1,9 @@
+#pragma once
+
+#include <cstdint>
+
+#include "common/dos.h"
+#include "sources/qc_file_table.h"
+
+void ScanSourceList(DosServices& dos, QcFileTable& table, ShellString PatchDir);
+void SortNames(QcFileTable& table, std::int16_t count);

@@ -1,0 +1,8 @@
+#pragma once
+
+#include "common/dos.h"
+#include "common/shell_string.h"
+
+void LoadConfig(DosServices& dos, ShellString& QuakeDir, ShellString& PatchDir);
+void SelectPatch(DosServices& dos, ShellString& QuakeDir, ShellString& PatchDir, bool QuakeDirKnown);
+void ListPatches(DosServices& dos, ShellString QuakeDir);
