@@ -45,9 +45,20 @@ ShellString ExpandName(DosServices& dos, const ShellString& name) {
   result.Append(':');
   for (std::size_t i = 0; i < count; i++) {
     result.Append('\\');
-    result.Append(parts[i].View());
+    result.Append(parts[i]);
   }
   if (result.Last() == ':') result.Append('\\');
+  return result;
+}
+
+ShellString GetCurrentDir(DosServices& dos) {
+  ShellString directory;
+  char drive = dos.CurrentDrive();
+  if (dos.CurrentDirOfDrive(drive, directory) != kDosOk) directory.Clear();
+  ShellString result;
+  result.Append(drive);
+  result.Append(":\\");
+  result.Append(directory.View());
   return result;
 }
 

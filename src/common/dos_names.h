@@ -9,6 +9,9 @@
 // directory of its drive; "." and ".." are folded, never removing the drive.
 ShellString ExpandName(DosServices& dos, const ShellString& name);
 
+// Drive, colon, backslash and the current directory: C:\QUAKE, or C:\.
+ShellString GetCurrentDir(DosServices& dos);
+
 // The name as it stands, then each ";"-separated element joined with it;
 // the first candidate that is an existing file, as built, or "".
 ShellString SearchDirList(DosServices& dos, const ShellString& name, const ShellString& list);

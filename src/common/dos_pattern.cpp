@@ -2,11 +2,7 @@
 
 #include "common/text.h"
 
-namespace {
-
-// The 11-character form that DOS compares: 8 of name, 3 of extension,
-// padded with blanks, "*" spread into "?".
-void Spread(std::string_view text, char out[11]) {
+void SpreadDosName(std::string_view text, char out[11]) {
   for (int i = 0; i < 11; i++) out[i] = ' ';
   if (text == "." || text == "..") {
     for (std::size_t i = 0; i < text.size(); i++) out[i] = '.';
@@ -32,15 +28,17 @@ void Spread(std::string_view text, char out[11]) {
   }
 }
 
-}  // namespace
-
 bool HasWildcards(std::string_view pattern) { return pattern.find_first_of("*?") != std::string_view::npos; }
 
 bool MatchesDosPattern(std::string_view pattern, std::string_view name) {
   char want[11];
+  SpreadDosName(pattern, want);
+  return MatchesSpread(want, name);
+}
+
+bool MatchesSpread(const char want[11], std::string_view name) {
   char have[11];
-  Spread(pattern, want);
-  Spread(name, have);
+  SpreadDosName(name, have);
   for (int i = 0; i < 11; i++) {
     if (want[i] != '?' && want[i] != have[i]) return false;
   }

@@ -7,8 +7,8 @@
 // Where a search stands, so that FindNext can go on from the entry alone;
 // the services fill it, the shell never reads it.
 struct SearchState {
-  PathString directory;          // full DOS path of the searched directory
-  FixedString<12> pattern;       // the last component of the pattern, upper case
+  ShellString directory;         // full DOS path of the searched directory
+  char pattern[11] = {};         // the last component, spread to 8 + 3 as DOS compares it
   std::uint8_t mask = 0;
   std::uint32_t next = 0;        // position of the next entry to look at
   bool active = false;

@@ -20,6 +20,12 @@ struct HostListing {
   // Lookup of a component: its DOS name, else its host name (exact, then
   // without regard to case). -1 when nothing matches.
   int Find(std::string_view component) const;
+  // Exact host name only. -1 when absent.
+  int FindHost(std::string_view hostName) const;
+
+  std::unordered_map<std::string, int> byDosName;
+  std::unordered_map<std::string, int> byHostName;
+  std::unordered_map<std::string, int> byUpperHostName;  // first in host order wins
 };
 
 // Gives each host name a DOS name: the upper-case form when that is a valid
@@ -40,6 +46,7 @@ class HostDirectoryCache {
     HostListing listing;
     std::uint64_t device = 0, inode = 0;
     std::int64_t mtimeNs = 0, ctimeNs = 0;
+    bool settled = false;
   };
   std::unordered_map<std::string, Cached> cache_;
 };

@@ -88,6 +88,8 @@ inline ShellString operator+(std::string_view a, const ShellString& b) {
   result.Append(b.View());
   return result;
 }
+inline ShellString operator+(const char* a, const ShellString& b) { return std::string_view(a) + b; }
+inline ShellString operator+(const ShellString& a, const char* b) { return a + std::string_view(b); }
 inline ShellString operator+(const ShellString& a, const ShellString& b) {
   ShellString result = a;
   result.Append(b.View());

@@ -1,0 +1,414 @@
+#include "common/host_drives.h"
+
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <vector>
+
+#include "common/dos_pattern.h"
+#include "common/host_files.h"
+
+namespace {
+
+constexpr std::size_t kDosNameLimit = 79;
+
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 0x20) : c; }
+
+std::vector<std::string_view> SplitComponents(std::string_view path) {
+  std::vector<std::string_view> parts;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i <= path.size(); i++) {
+    if (i == path.size() || IsSeparator(path[i])) {
+      if (i > start) parts.push_back(path.substr(start, i - start));
+      start = i + 1;
+    }
+  }
+  return parts;
+}
+
+std::string JoinHost(const std::string& root, const std::vector<std::string>& parts) {
+  std::string path = root;
+  for (const auto& p : parts) path += "/" + p;
+  return path.empty() ? "/" : path;
+}
+
+std::optional<std::string> RealDirectory(const std::string& path) {
+  char resolved[PATH_MAX];
+  if (!realpath(path.c_str(), resolved)) return std::nullopt;
+  struct stat info;
+  if (stat(resolved, &info) != 0 || !S_ISDIR(info.st_mode)) return std::nullopt;
+  std::string result = resolved;
+  if (result == "/") result.clear();
+  return result;
+}
+
+// Does host path lie at or below root? Then the rest, "" or "/a/b".
+std::optional<std::string> Below(const std::string& root, const std::string& path) {
+  if (root.empty()) return path == "/" ? std::string() : path;
+  if (path.compare(0, root.size(), root) != 0) return std::nullopt;
+  if (path.size() == root.size()) return std::string();
+  if (path[root.size()] != '/') return std::nullopt;
+  return path.substr(root.size());
+}
+
+std::uint32_t DosStamp(time_t when) {
+  tm local;
+  if (!localtime_r(&when, &local)) return (1u << 21) | (1u << 16);
+  int year = local.tm_year + 1900;
+  if (year < 1980) return (1u << 21) | (1u << 16);  // 1980-01-01 00:00
+  if (year > 2107) return (127u << 25) | (12u << 21) | (31u << 16) | (23u << 11) | (59u << 5) | 29u;
+  std::uint32_t date = (static_cast<std::uint32_t>(year - 1980) << 9) |
+                       (static_cast<std::uint32_t>(local.tm_mon + 1) << 5) | static_cast<std::uint32_t>(local.tm_mday);
+  std::uint32_t time = (static_cast<std::uint32_t>(local.tm_hour) << 11) |
+                       (static_cast<std::uint32_t>(local.tm_min) << 5) | static_cast<std::uint32_t>(local.tm_sec / 2);
+  return (date << 16) | time;
+}
+
+// Fills the entry from the host; false when the entry cannot be seen (a
+// dangling link) or the mask leaves it out.
+bool Describe(const std::string& hostPath, std::string_view hostName, const FixedString<12>& dosName,
+              std::uint8_t mask, FileEntry& entry) {
+  struct stat info;
+  if (stat(hostPath.c_str(), &info) != 0) return false;
+  std::uint8_t attr = 0;
+  if (S_ISDIR(info.st_mode)) {
+    attr |= kAttrDirectory;
+  } else if (S_ISREG(info.st_mode)) {
+    attr |= kAttrArchive;
+  } else {
+    attr |= kAttrSystem;
+  }
+  if (!hostName.empty() && hostName[0] == '.' && hostName != "." && hostName != "..") attr |= kAttrHidden;
+  if (!(info.st_mode & S_IWUSR)) attr |= kAttrReadOnly;
+  // Ordinary files always match; directories, hidden and system entries
+  // only when the mask asks for them.
+  std::uint8_t special = attr & (kAttrDirectory | kAttrHidden | kAttrSystem);
+  if ((special & mask) != special) return false;
+  entry.Attr = attr;
+  entry.Time = DosStamp(info.st_mtime);
+  std::uint64_t size = S_ISDIR(info.st_mode) ? 0 : static_cast<std::uint64_t>(info.st_size);
+  entry.Size = size > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<std::uint32_t>(size);
+  entry.Name = dosName;
+  return true;
+}
+
+}  // namespace
+
+struct HostDrives::Walk {
+  char drive = 0;
+  std::vector<std::string> hostParts;  // below the drive's root
+  std::vector<std::string> dosParts;
+  std::string missing;                 // the last component, when only it is missing
+};
+
+bool HostDrives::Configure(const char* spec, std::string& error) {
+  for (Drive& d : drives_) d = Drive();
+  if (!spec) {
+    drives_['C' - 'A'].mapped = true;
+    return true;
+  }
+  std::string_view rest = spec;
+  while (!rest.empty()) {
+    std::size_t cut = rest.find(';');
+    std::string_view item = rest.substr(0, cut);
+    rest.remove_prefix(cut == std::string_view::npos ? rest.size() : cut + 1);
+    if (item.empty()) continue;
+    if (item.size() < 3 || !IsLetter(item[0]) || item[1] != '=') {
+      error = "TALMEX_DRIVES: malformed entry \"" + std::string(item) + "\" (expected LETTER=HOSTDIR)";
+      return false;
+    }
+    auto root = RealDirectory(std::string(item.substr(2)));
+    if (!root) {
+      error = "TALMEX_DRIVES: no such directory in entry \"" + std::string(item) + "\"";
+      return false;
+    }
+    Drive& d = drives_[Upper(item[0]) - 'A'];
+    d.mapped = true;
+    d.root = *root;
+  }
+  return true;
+}
+
+bool HostDrives::StartAt(const std::string& hostCwd, std::string& error) {
+  auto cwd = RealDirectory(hostCwd);
+  int best = -1;
+  std::string rest;
+  for (int i = 0; cwd && i < 26; i++) {
+    if (!drives_[i].mapped) continue;
+    auto below = Below(drives_[i].root, cwd->empty() ? "/" : *cwd);
+    if (below && (best < 0 || drives_[i].root.size() > drives_[best].root.size())) {
+      best = i;
+      rest = *below;
+    }
+  }
+  if (best < 0) {
+    error = "TALMEX_DRIVES: the working directory " + hostCwd + " lies on no drive";
+    return false;
+  }
+  current_ = static_cast<char>('A' + best);
+  drives_[best].current = rest;
+  return true;
+}
+
+DosStatus HostDrives::WalkTo(std::string_view name, Walk& walk) {
+  if (name.size() > kDosNameLimit) return kDosPathNotFound;  // never act on a cut name
+  char drive = current_;
+  if (name.size() >= 2 && IsLetter(name[0]) && name[1] == ':') {
+    drive = Upper(name[0]);
+    name.remove_prefix(2);
+  }
+  Drive& d = drives_[drive - 'A'];
+  if (!d.mapped) return kDosInvalidDrive;
+  walk.drive = drive;
+  walk.hostParts.clear();
+  walk.dosParts.clear();
+  walk.missing.clear();
+  if (name.empty() || !IsSeparator(name[0])) {
+    for (std::string_view part : SplitComponents(d.current)) {
+      const HostListing* listing = directories_.Get(JoinHost(d.root, walk.hostParts));
+      int at = listing ? listing->FindHost(part) : -1;
+      walk.dosParts.push_back(at >= 0 ? std::string(listing->entries[at].dosName.View()) : std::string(part));
+      walk.hostParts.emplace_back(part);
+    }
+  }
+  std::vector<std::string_view> parts = SplitComponents(name);
+  for (std::size_t i = 0; i < parts.size(); i++) {
+    std::string_view part = parts[i];
+    if (part == ".") continue;
+    if (part == "..") {
+      if (walk.hostParts.empty()) return kDosPathNotFound;
+      walk.hostParts.pop_back();
+      walk.dosParts.pop_back();
+      continue;
+    }
+    const HostListing* listing = directories_.Get(JoinHost(d.root, walk.hostParts));
+    if (!listing) return kDosPathNotFound;
+    int at = listing->Find(part);
+    if (at < 0) {
+      if (i + 1 != parts.size()) return kDosPathNotFound;
+      walk.missing = part;
+      return kDosFileNotFound;
+    }
+    walk.hostParts.push_back(listing->entries[at].hostName);
+    walk.dosParts.emplace_back(listing->entries[at].dosName.View());
+  }
+  return kDosOk;
+}
+
+HostDrives::Resolved HostDrives::Resolve(std::string_view dosName) {
+  Resolved result;
+  Walk walk;
+  result.status = WalkTo(dosName, walk);
+  if (result.status != kDosOk && result.status != kDosFileNotFound) return result;
+  result.hostPath = JoinHost(drives_[walk.drive - 'A'].root, walk.hostParts);
+  if (result.status == kDosFileNotFound) {
+    if (result.hostPath != "/") result.hostPath += "/";
+    result.hostPath += walk.missing;
+    return result;
+  }
+  struct stat info;
+  result.directory = stat(result.hostPath.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+  return result;
+}
+
+DosStatus HostDrives::CurrentDirOfDrive(char drive, ShellString& directory) {
+  drive = Upper(drive);
+  if (drive < 'A' || drive > 'Z' || !drives_[drive - 'A'].mapped) return kDosInvalidDrive;
+  ShellString dosDrive;
+  dosDrive.Append(drive);
+  dosDrive.Append(':');
+  Walk walk;
+  WalkTo(dosDrive.View(), walk);
+  directory.Clear();
+  for (std::size_t i = 0; i < walk.dosParts.size(); i++) {
+    if (i > 0) directory.Append('\\');
+    directory.Append(walk.dosParts[i]);
+  }
+  return kDosOk;
+}
+
+DosStatus HostDrives::ChangeDir(std::string_view path) {
+  if (path.empty()) return kDosOk;
+  if (path.size() > kDosNameLimit) return kDosPathNotFound;
+  char drive = current_;
+  std::string_view rest = path;
+  if (path.size() >= 2 && IsLetter(path[0]) && path[1] == ':') {
+    drive = Upper(path[0]);
+    if (!drives_[drive - 'A'].mapped) return kDosInvalidDrive;
+    current_ = drive;
+    rest.remove_prefix(2);
+  }
+  Drive& d = drives_[drive - 'A'];
+  if (!rest.empty()) {
+    Walk walk;
+    ShellString target;
+    target.Append(drive);
+    target.Append(':');
+    target.Append(rest);
+    DosStatus status = WalkTo(target.View(), walk);
+    if (status != kDosOk) return status == kDosFileNotFound ? DosStatus{kDosPathNotFound} : status;
+    struct stat info;
+    std::string host = JoinHost(d.root, walk.hostParts);
+    if (stat(host.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return kDosPathNotFound;
+    d.current.clear();
+    for (const auto& p : walk.hostParts) d.current += "/" + p;
+  }
+  // The host working directory follows, so that children start there.
+  Drive& now = drives_[current_ - 'A'];
+  std::string host = now.root + now.current;
+  if (chdir(host.empty() ? "/" : host.c_str()) != 0) return DosErrorOf(errno);
+  return kDosOk;
+}
+
+DosStatus HostDrives::FindFirst(std::string_view pattern, std::uint8_t mask, FileEntry& entry) {
+  if (pattern.size() > kDosNameLimit) return kDosPathNotFound;
+  std::size_t cut = pattern.find_last_of("\\/");
+  std::string_view directory, last;
+  if (cut != std::string_view::npos) {
+    directory = pattern.substr(0, cut + 1);
+    last = pattern.substr(cut + 1);
+  } else if (pattern.size() >= 2 && pattern[1] == ':') {
+    directory = pattern.substr(0, 2);
+    last = pattern.substr(2);
+  } else {
+    last = pattern;
+  }
+  if (last.empty()) return kDosFileNotFound;
+
+  Walk walk;
+  DosStatus status = WalkTo(directory, walk);
+  if (status != kDosOk) return status == kDosFileNotFound ? DosStatus{kDosPathNotFound} : status;
+  const Drive& d = drives_[walk.drive - 'A'];
+  std::string hostDir = JoinHost(d.root, walk.hostParts);
+  const HostListing* listing = directories_.Get(hostDir);
+  if (!listing) return kDosPathNotFound;
+  std::string prefix = hostDir == "/" ? "/" : hostDir + "/";
+
+  if (!HasWildcards(last)) {
+    int at = listing->Find(last);
+    if (at < 0) return kDosFileNotFound;
+    const HostDirEntry& e = listing->entries[at];
+    FileEntry found = entry;
+    if (!Describe(prefix + e.hostName, e.hostName, e.dosName, mask, found)) return kDosFileNotFound;
+    found.search.active = false;
+    entry = found;
+    return kDosOk;
+  }
+
+  FileEntry found = entry;
+  SearchState& s = found.search;
+  s.directory.Clear();
+  s.directory.Append(walk.drive);
+  s.directory.Append(":\\");
+  for (std::size_t i = 0; i < walk.dosParts.size(); i++) {
+    if (i > 0) s.directory.Append('\\');
+    s.directory.Append(walk.dosParts[i]);
+  }
+  SpreadDosName(last, s.pattern);
+  s.mask = mask;
+  s.next = walk.hostParts.empty() ? 2 : 0;  // a drive's root has no "." and ".."
+  s.active = true;
+  status = FindNext(found);
+  if (status == kDosOk) entry = found;
+  return status == kDosNoMoreFiles ? DosStatus{kDosFileNotFound} : status;
+}
+
+DosStatus HostDrives::FindNext(FileEntry& entry) {
+  SearchState& s = entry.search;
+  if (!s.active) return kDosNoMoreFiles;
+  Walk walk;
+  const HostListing* listing = nullptr;
+  std::string hostDir;
+  if (WalkTo(s.directory.View(), walk) == kDosOk) {
+    hostDir = JoinHost(drives_[walk.drive - 'A'].root, walk.hostParts);
+    listing = directories_.Get(hostDir);
+  }
+  if (!listing) {
+    s.active = false;
+    return kDosNoMoreFiles;
+  }
+  std::string prefix = hostDir == "/" ? "/" : hostDir + "/";
+  while (s.next < listing->entries.size() + 2) {
+    std::uint32_t at = s.next++;
+    if (at < 2) {
+      FixedString<12> dots = at == 0 ? "." : "..";
+      std::string host = at == 0 ? hostDir : prefix + "..";
+      if (MatchesSpread(s.pattern, dots.View()) && Describe(host, dots.View(), dots, s.mask, entry)) return kDosOk;
+      continue;
+    }
+    const HostDirEntry& e = listing->entries[at - 2];
+    if (!MatchesSpread(s.pattern, e.dosName.View())) continue;
+    if (Describe(prefix + e.hostName, e.hostName, e.dosName, s.mask, entry)) return kDosOk;
+  }
+  s.active = false;
+  return kDosNoMoreFiles;
+}
+
+std::optional<std::string> HostDrives::HostWord(std::string_view word) {
+  if (word.empty() || word.size() > kDosNameLimit || HasWildcards(word)) return std::nullopt;
+  Walk walk;
+  if (WalkTo(word, walk) != kDosOk) return std::nullopt;
+  bool absolute = IsSeparator(word[0]) || (word.size() >= 2 && word[1] == ':');
+  if (absolute) return JoinHost(drives_[walk.drive - 'A'].root, walk.hostParts);
+  // Relative: each component in its host spelling, the dots kept.
+  Drive& d = drives_[walk.drive - 'A'];
+  std::vector<std::string> at;
+  for (std::string_view part : SplitComponents(d.current)) at.emplace_back(part);
+  std::string result;
+  for (std::string_view part : SplitComponents(word)) {
+    std::string piece(part);
+    if (part == "..") {
+      if (!at.empty()) at.pop_back();
+    } else if (part != ".") {
+      const HostListing* listing = directories_.Get(JoinHost(d.root, at));
+      int found = listing ? listing->Find(part) : -1;
+      if (found < 0) return std::nullopt;
+      piece = listing->entries[found].hostName;
+      at.push_back(piece);
+    }
+    if (!result.empty()) result += "/";
+    result += piece;
+  }
+  if (IsSeparator(word.back())) result += "/";
+  return result;
+}
+
+std::optional<std::string> HostDrives::DosPathOf(const std::string& hostPath) {
+  std::string path = hostPath;
+  if (auto real = RealDirectory(path)) path = real->empty() ? "/" : *real;
+  int best = -1;
+  std::string rest;
+  for (int i = 0; i < 26; i++) {
+    if (!drives_[i].mapped) continue;
+    auto below = Below(drives_[i].root, path);
+    if (below && (best < 0 || drives_[i].root.size() > drives_[best].root.size())) {
+      best = i;
+      rest = *below;
+    }
+  }
+  if (best < 0) return std::nullopt;
+  std::string result(1, static_cast<char>('A' + best));
+  result += ":";
+  std::vector<std::string> parts;
+  for (std::string_view part : SplitComponents(rest)) {
+    const HostListing* listing = directories_.Get(JoinHost(drives_[best].root, parts));
+    int at = listing ? listing->FindHost(part) : -1;
+    result += "\\";
+    if (at >= 0) {
+      result += listing->entries[at].dosName.View();
+    } else {
+      for (char c : part) result += Upper(c);
+    }
+    parts.emplace_back(part);
+  }
+  if (parts.empty()) result += "\\";
+  return result;
+}
