@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "common/console_writer.h"
+#include "common/line_editor.h"
 #include "common/shell_string.h"
 
 // The text console on a host terminal (or on pipes): one buffered writer
@@ -14,7 +16,7 @@ class HostConsole {
   // Takes the terminal: notes its mode, sets the shell's own, installs the
   // signal handling that restores the noted mode on every way out.
   void Start();
-  void SetBreakCheck(bool on) { breakCheck_ = on; }
+  void SetBreakCheck(bool on) { editor_.SetBreakCheck(on); }
 
   void ClearScreen();
   void Write(std::string_view cp437);
@@ -32,17 +34,12 @@ class HostConsole {
   // Flushes, restores the mode found at start and ends the process.
   [[noreturn]] void Exit(int code);
 
-  int Column() const { return column_; }
-  int Width() const;
+  int Column() const { return writer_.Column(); }
+  int Width() const { return writer_.Width(); }
 
  private:
-  void Put(unsigned char c);
-  void Emit(std::string_view bytes);
   int ReadByte(bool withTimeout);  // -1 on timeout
 
-  bool breakCheck_ = true;
-  int column_ = 0;
-  std::string out_;
-  ShellString previous_;  // the template that Ctrl-D and Ctrl-F recall from
-  bool afterCr_ = false;  // a CR ended the last line: an LF right behind it belongs to it
+  ConsoleWriter writer_;
+  LineEditor editor_;  // also keeps the template that Ctrl-D and Ctrl-F recall from
 };

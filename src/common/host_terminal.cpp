@@ -1,0 +1,150 @@
+#include "common/host_terminal.h"
+
+#include <errno.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace {
+
+enum State : int { kAway, kShell, kLineInput };
+
+// Written before the handlers are installed, read by them.
+termios foundMode;
+termios shellMode;
+termios lineInputMode;
+bool haveTerminal = false;
+
+volatile sig_atomic_t state = kAway;
+volatile sig_atomic_t resized = 1;
+
+void RestoreFound() {
+  if (haveTerminal) tcsetattr(STDIN_FILENO, TCSANOW, &foundMode);
+}
+
+void ApplyState() {
+  if (!haveTerminal) return;
+  if (state == kShell) tcsetattr(STDIN_FILENO, TCSANOW, &shellMode);
+  if (state == kLineInput) tcsetattr(STDIN_FILENO, TCSANOW, &lineInputMode);
+}
+
+void SetHandler(int sig, void (*handler)(int), int flags) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  action.sa_flags = flags;
+  sigfillset(&action.sa_mask);
+  sigaction(sig, &action, nullptr);
+}
+
+void RaiseDefault(int sig) {
+  SetHandler(sig, SIG_DFL, 0);
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, sig);
+  sigprocmask(SIG_UNBLOCK, &set, nullptr);
+  raise(sig);
+}
+
+// The terminal's interrupt key outside line input ends the shell, as a
+// Ctrl-C that DOS notices does.
+void OnInterrupt(int) {
+  RestoreFound();
+  _exit(255);
+}
+
+// Termination and faults: the terminal back as found, then the default
+// action, so the parent sees the signal.
+void OnFatal(int sig) {
+  RestoreFound();
+  RaiseDefault(sig);
+  _exit(128 + sig);
+}
+
+void OnSuspend(int sig) {
+  int savedErrno = errno;
+  int was = state;
+  state = kAway;
+  RestoreFound();
+  RaiseDefault(sig);
+  // Continued.
+  SetHandler(SIGTSTP, OnSuspend, SA_RESTART);
+  state = was;
+  if (tcgetpgrp(STDIN_FILENO) == getpgrp()) ApplyState();
+  errno = savedErrno;
+}
+
+// Also after a stop the shell did not see coming (SIGSTOP, SIGTTIN), and
+// after a move to the foreground; a background process must not touch the
+// terminal's mode.
+void OnContinue(int) {
+  int savedErrno = errno;
+  if (state != kAway && tcgetpgrp(STDIN_FILENO) == getpgrp()) ApplyState();
+  errno = savedErrno;
+}
+
+void OnResize(int) { resized = 1; }
+
+}  // namespace
+
+void TakeTerminal() {
+  haveTerminal = isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &foundMode) == 0;
+  if (haveTerminal) {
+    shellMode = foundMode;
+    shellMode.c_lflag &= ~(ICANON | ECHO);
+    shellMode.c_iflag &= ~IXON;  // so that Ctrl-S reaches the line editor
+    shellMode.c_cc[VMIN] = 1;
+    shellMode.c_cc[VTIME] = 0;
+    lineInputMode = shellMode;
+    lineInputMode.c_lflag &= ~(ISIG | IEXTEN);
+  }
+  for (int sig : {SIGTERM, SIGHUP, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) {
+    SetHandler(sig, OnFatal, 0);
+  }
+  // A closed output shall show as a failed write, not end the shell unseen.
+  SetHandler(SIGPIPE, SIG_IGN, 0);
+  SetHandler(SIGCONT, OnContinue, SA_RESTART);
+  SetHandler(SIGWINCH, OnResize, SA_RESTART);
+  EnterShellMode(false);
+}
+
+void EnterShellMode(bool lineInput) {
+  SetHandler(SIGINT, OnInterrupt, 0);
+  SetHandler(SIGQUIT, OnFatal, 0);
+  SetHandler(SIGTSTP, OnSuspend, SA_RESTART);
+  state = lineInput ? kLineInput : kShell;
+  ApplyState();
+}
+
+void LeaveShellMode() {
+  state = kAway;
+  RestoreFound();
+}
+
+void SetChildSignals() {
+  SetHandler(SIGINT, SIG_IGN, 0);
+  SetHandler(SIGQUIT, SIG_IGN, 0);
+  SetHandler(SIGTSTP, SIG_DFL, 0);
+}
+
+int TerminalWidth() {
+  static int width = 80;
+  if (resized) {
+    resized = 0;
+    winsize size {};
+    bool known = isatty(STDOUT_FILENO) && ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0;
+    width = known ? size.ws_col : 80;
+  }
+  return width;
+}
+
+void EndShell(int code, std::string_view message) {
+  LeaveShellMode();
+  while (!message.empty()) {
+    ssize_t n = write(STDERR_FILENO, message.data(), message.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    message.remove_prefix(static_cast<std::size_t>(n));
+  }
+  _exit(code);
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <string_view>
+
+// The terminal on standard input and the signals that end, suspend or
+// resize the shell. The state is process-wide because the signal handlers
+// must reach it. Without a terminal on standard input the modes are no-ops
+// and only the signal handling applies.
+
+// Notes the mode found, installs the handlers that put it back on every
+// way out, and sets the shell's own mode.
+void TakeTerminal();
+
+// The shell's mode: no canonical input, no echo, no flow control. Outside
+// line input the interrupt and suspend keys stay signals; during line
+// input every key arrives as a byte. Installs the shell's signal handling.
+void EnterShellMode(bool lineInput);
+// Back to the mode found at start.
+void LeaveShellMode();
+
+// While a child program runs: the interrupt and quit keys are the child's
+// business, and a suspend stops the shell along with it.
+void SetChildSignals();
+
+// Columns of the terminal on standard output, 80 when it is no terminal.
+int TerminalWidth();
+
+// Leaves the shell's mode, writes the message (if any) to stderr and ends
+// the process at once.
+[[noreturn]] void EndShell(int code, std::string_view message);
