@@ -1,0 +1,93 @@
+#include "startup/start_up.h"
+
+#include <cstdint>
+
+#include "common/console_text.h"
+#include "common/dos_names.h"
+#include "common/shell_paths.h"
+#include "menu/run_menu.h"
+#include "sources/qc_file_table.h"
+#include "sources/scan_source_list.h"
+#include "startup/fast_start.h"
+#include "startup/patch_selection.h"
+
+namespace {
+
+constexpr std::uint32_t kChangeToPatchDir = 0x01100001;
+constexpr std::uint32_t kChangeToHomeDir = 0x01100002;
+
+void PauseUnlessFast(DosServices& dos, std::uint16_t milliseconds) {
+  if (!FastStart(dos)) dos.Pause(milliseconds);
+}
+
+// PATH first, then the patch directory; the current directory (the patch
+// directory by now) is tried before either, so a tool found there keeps its
+// bare name.
+PathString ToolSearch(DosServices& dos, const ShellString& name, const ShellString& PatchDir) {
+  ShellString list = dos.GetEnvVar("PATH") + ";" + PatchDir;
+  return SearchDirList(dos, name, list);
+}
+
+// The directory current at start, as GetCurrentDir would give it: a root
+// keeps its backslash, any other directory loses the trailing one.
+ShellString StartingDir(DosServices& dos) {
+  ShellString dir = ExpandName(dos, "");
+  if (dir.Length() > 1 && dir.Last() == '\\' && dir[dir.Length() - 2] != ':') dir.Truncate(dir.Length() - 1);
+  return dir;
+}
+
+ShellString HomeLookup(DosServices& dos, const ShellString& fallback) {
+  FileEntry entry;
+  if (dos.FindFirst("TALMEX.EXE", kAttrArchive, entry) != kDosOk) return fallback;
+  ShellString home = ExpandName(dos, entry.Name);
+  std::size_t at = home.View().find("\\TALMEX.EXE");
+  if (at != std::string_view::npos) home.Delete(at, 11);
+  return home;
+}
+
+}  // namespace
+
+void StartUp(DosServices& dos) {
+  QcFileTable table;
+  ShellPaths paths;
+  PathString found;
+  // Taken before the patch selection, which may leave the Quake directory current.
+  ShellString startDir = StartingDir(dos);
+
+  WriteLine(dos, "Starting up.....");
+  dos.EndLine();
+  LoadConfig(dos, paths.QuakeDir, paths.PatchDir);
+  paths.HomeDir = HomeLookup(dos, startDir);
+  Check(dos, dos.ChangeDir(paths.PatchDir), kChangeToPatchDir);
+  ScanSourceList(dos, table, paths.PatchDir);
+  WriteLine(dos, "QC files read...");
+  dos.EndLine();
+
+  found = ToolSearch(dos, "QCCDOS.EXE", paths.PatchDir);
+  if (found.Empty()) found = ToolSearch(dos, "QCC.EXE", paths.PatchDir);
+  if (found.Empty()) {
+    WriteLine(dos, "Please put QCCDOS.EXE into the same directory as the QC files.");
+    dos.EndProgram(1);
+  }
+  paths.CompilerPath = found;
+  WriteLine(dos, "QuakeC Compilier found...");
+  PauseUnlessFast(dos, 200);
+
+  found = ToolSearch(dos, "EDIT.COM", paths.PatchDir);
+  if (found.Empty()) {
+    WriteLine(dos, "Make sure EDIT.COM is in one of the PATH directories.");
+    dos.EndProgram(1);
+  }
+  paths.EditorPath = found;
+  WriteLine(dos, "EDIT.COM found...");
+  PauseUnlessFast(dos, 200);
+
+  WriteLine(dos, "All files checked...");
+  dos.EndLine();
+  PauseUnlessFast(dos, 500);
+  WriteLine(dos, "Launching menu....");
+  PauseUnlessFast(dos, 200);
+
+  RunMenu(dos, table, paths);
+  Check(dos, dos.ChangeDir(paths.HomeDir), kChangeToHomeDir);
+}
