@@ -4,9 +4,14 @@
 #include "common/shell_paths.h"
 #include "sources/qc_file_table.h"
 
+// Runs the editor (or any program) with the tail; the path is expanded
+// against the current directory at this moment.
 void LaunchTool(DosServices& dos, const ShellString& tail, PathString program);
-void EditQcFile(DosServices& dos, QcFileTable& table, ShellPaths& paths, bool ProgsDatPresent);
-void Compile(DosServices& dos, QcFileTable& table, ShellPaths& paths, bool ProgsDatPresent);
-void EditProgsSrc(DosServices& dos, QcFileTable& table, ShellPaths& paths, bool ProgsDatPresent);
-void NewQcFile(DosServices& dos, QcFileTable& table, ShellPaths& paths, bool ProgsDatPresent);
-void TestInQuake(DosServices& dos, QcFileTable& table, ShellPaths& paths, bool ProgsDatPresent);
+
+// The menu commands that start other programs. ProgsDatPresent is what the
+// pass that drew the screen found; they do not search again.
+void EditQcFile(DosServices& dos, const QcFileTable& table, const ShellPaths& paths);
+void Compile(DosServices& dos, const ShellPaths& paths, bool ProgsDatPresent);
+void EditProgsSrc(DosServices& dos, const ShellPaths& paths);
+void NewQcFile(DosServices& dos, QcFileTable& table, const ShellPaths& paths);
+void TestInQuake(DosServices& dos, const ShellPaths& paths, bool ProgsDatPresent);

@@ -1,0 +1,99 @@
+#include "menu/run_menu.h"
+
+#include <cstdint>
+
+#include "common/console_text.h"
+#include "common/file_entry.h"
+#include "common/text.h"
+#include "menu/tool_commands.h"
+#include "sources/scan_source_list.h"
+#include "startup/patch_selection.h"
+
+namespace {
+
+constexpr std::uint32_t kListChangeToPatchDir = 0x03100001;
+constexpr std::uint32_t kWorkChangeToPatchDir = 0x03100002;
+
+// Rows come from the console's wrap at the right edge: eight names of ten
+// columns fill a row, and the line end after a full row gives an empty line.
+void WriteNames(DosServices& dos, const QcFileTable& table) {
+  dos.Write("Available .QC Files: ");
+  dos.EndLine();
+  for (int i = 1; i <= QcFileTable::kEntries && !(table[i] == kTableEnd); i++) WriteRight(dos, table[i], 10);
+  dos.EndLine();
+}
+
+// Only an ordinary file counts; a hidden one or a directory of that name
+// gives no status line.
+bool WriteProgsDatStatus(DosServices& dos) {
+  FileEntry entry;
+  if (dos.FindFirst("PROGS.DAT", kAttrArchive, entry) != kDosOk) return false;
+  DosDateTime stamp = UnpackDosTime(entry.Time);
+  dos.Write("PROGS.DAT (");
+  WriteNumber(dos, static_cast<std::int32_t>(entry.Size));
+  dos.Write(" bytes) last modified on ");
+  WriteNumber(dos, stamp.Month);
+  dos.Write("-");
+  dos.Write(TwoDigits(stamp.Day));
+  dos.Write("-");
+  WriteNumber(dos, stamp.Year);
+  dos.Write(" at ");
+  dos.Write(TwoDigits(stamp.Hour));
+  dos.Write(":");
+  dos.Write(TwoDigits(stamp.Min));
+  dos.EndLine();
+  return true;
+}
+
+void WriteCommands(DosServices& dos) {
+  WriteLine(dos, "<E>dit a QC File");
+  WriteLine(dos, "<C>ompile current files");
+  WriteLine(dos, "<M>odify PROGS.SRC file");
+  WriteLine(dos, "<N>ew QC File");
+  WriteLine(dos, "<W>ork on another QuakeC Patch");
+  WriteLine(dos, "<L>ist QuakeC Directories");
+  WriteLine(dos, "<T>est with QUAKE");
+  WriteLine(dos, "<Q>uit");
+}
+
+void ListPatchDirectories(DosServices& dos, const ShellPaths& paths) {
+  ListPatches(dos, paths.QuakeDir);
+  // The listing leaves the Quake directory current.
+  Check(dos, dos.ChangeDir(paths.PatchDir), kListChangeToPatchDir);
+  dos.Write("Press <ENTER> to return to the menu...");
+  dos.ReadConsoleLine();
+}
+
+// The compiler and the editor found at start-up stay in use.
+void WorkOnAnotherPatch(DosServices& dos, QcFileTable& table, ShellPaths& paths) {
+  SelectPatch(dos, paths.QuakeDir, paths.PatchDir, true);
+  Check(dos, dos.ChangeDir(paths.PatchDir), kWorkChangeToPatchDir);
+  ScanSourceList(dos, table, paths.PatchDir);
+}
+
+}  // namespace
+
+void RunMenu(DosServices& dos, QcFileTable table, ShellPaths paths) {
+  bool ProgsDatPresent = false;
+  while (true) {
+    dos.ClearScreen();
+    WriteNames(dos, table);
+    dos.EndLine();
+    ProgsDatPresent = WriteProgsDatStatus(dos);
+    dos.EndLine();
+    WriteCommands(dos);
+    dos.Write("Enter choice: ");
+
+    switch (UpperChar(ReadChoice(dos))) {
+      case 'E': EditQcFile(dos, table, paths); break;
+      case 'C': Compile(dos, paths, ProgsDatPresent); break;
+      case 'M': EditProgsSrc(dos, paths); break;
+      case 'N': NewQcFile(dos, table, paths); break;
+      case 'W': WorkOnAnotherPatch(dos, table, paths); break;
+      case 'L': ListPatchDirectories(dos, paths); break;
+      case 'T': TestInQuake(dos, paths, ProgsDatPresent); break;
+      case 'Q': return;
+      default: break;  // no command: the screen is drawn again
+    }
+  }
+}

@@ -1,0 +1,108 @@
+#include "menu/tool_commands.h"
+
+#include <cstdint>
+
+#include "common/console_text.h"
+#include "common/dos_names.h"
+#include "common/text.h"
+#include "sources/scan_source_list.h"
+
+namespace {
+
+constexpr std::uint32_t kNewOpenProgsSrc = 0x03200001;
+constexpr std::uint32_t kNewWriteName = 0x03200002;
+constexpr std::uint32_t kNewWriteLineEnd = 0x03200003;
+constexpr std::uint32_t kNewCloseProgsSrc = 0x03200004;
+constexpr std::uint32_t kTestChangeToQuakeDir = 0x03200005;
+constexpr std::uint32_t kTestChangeToPatchDir = 0x03200006;
+
+// The child runs with the system's own handlers; neither the start status
+// nor its exit code is looked at.
+void RunChild(DosServices& dos, const ShellString& program, const ShellString& tail) {
+  dos.SwapInterruptVectors();
+  dos.RunProgram(program, tail);
+  dos.SwapInterruptVectors();
+}
+
+// Names are typed without extension and compared without regard to case;
+// nothing is trimmed.
+bool InTable(const QcFileTable& table, const ShellString& answer) {
+  ShellString wanted = UpperText(answer);
+  for (int i = 1; i <= QcFileTable::kEntries && !(table[i] == kTableEnd); i++) {
+    if (UpperText(table[i]) == wanted) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+void LaunchTool(DosServices& dos, const ShellString& tail, PathString program) {
+  // The expanded name goes over whole: the services refuse what is too long
+  // rather than start a cut name.
+  ShellString expanded = ExpandName(dos, program);
+  RunChild(dos, expanded, tail);
+}
+
+void EditQcFile(DosServices& dos, const QcFileTable& table, const ShellPaths& paths) {
+  ShellString answer;
+  while (true) {
+    dos.Write("Please enter QC file you wish to edit: ");
+    answer = dos.ReadConsoleLine();
+    bool accepted = answer.Empty() || InTable(table, answer);
+    if (!accepted) WriteLine(dos, "Incorrect QC File...");
+    dos.EndLine();
+    if (accepted) break;
+  }
+  if (!answer.Empty()) LaunchTool(dos, answer + ".qc", paths.EditorPath);
+}
+
+void Compile(DosServices& dos, const ShellPaths& paths, bool ProgsDatPresent) {
+  if (ProgsDatPresent) {
+    dos.EndLine();
+    WriteLine(dos, "THIS WILL OVERWRITE THE CURRENT PROGS.DAT.");
+    dos.Write("Overwrite(Y/N)? ");
+    if (UpperChar(ReadChoice(dos)) != 'Y') return;
+  }
+  dos.ClearScreen();
+  WriteLine(dos, "Running QuakeC Compilier...");
+  // A bare name means the compiler of whatever patch directory is current.
+  ShellString program = ExpandName(dos, paths.CompilerPath);
+  RunChild(dos, program, "");
+  if (ProgsDatPresent) {
+    WriteLine(dos, "QuakeC Compilier finished...");
+    // Time to read the compiler's output; FastStart does not shorten it.
+    dos.Pause(10000);
+  }
+}
+
+void EditProgsSrc(DosServices& dos, const ShellPaths& paths) { LaunchTool(dos, "progs.src", paths.EditorPath); }
+
+void NewQcFile(DosServices& dos, QcFileTable& table, const ShellPaths& paths) {
+  dos.Write("New name (do not add .QC): ");
+  ShellString name = dos.ReadConsoleLine();
+  LaunchTool(dos, name + ".QC", paths.EditorPath);
+
+  // Added whether or not the editor saved anything.
+  TextFile source;
+  Check(dos, dos.OpenText(source, "PROGS.SRC", TextMode::kAppend), kNewOpenProgsSrc);
+  Check(dos, dos.WriteText(source, name + ".qc"), kNewWriteName);
+  Check(dos, dos.WriteLineEnd(source), kNewWriteLineEnd);
+  Check(dos, dos.CloseText(source), kNewCloseProgsSrc);
+
+  ScanSourceList(dos, table, paths.PatchDir);
+}
+
+void TestInQuake(DosServices& dos, const ShellPaths& paths, bool ProgsDatPresent) {
+  if (!ProgsDatPresent) {
+    WriteLine(dos, "There is no PROGS.DAT in this directory.");
+    WriteLine(dos, "Compile before you run QUAKE.");
+    dos.Write("Press <ENTER> to return to the menu...");
+    dos.ReadConsoleLine();
+    return;
+  }
+  ShellString PatchName = LowerName(LastPathPart(paths.PatchDir));
+  Check(dos, dos.ChangeDir(paths.QuakeDir), kTestChangeToQuakeDir);
+  // Unexpanded: quake.exe is taken from the Quake directory, now current.
+  RunChild(dos, "quake.exe", ShellString(" -game ") + PatchName);
+  Check(dos, dos.ChangeDir(paths.PatchDir), kTestChangeToPatchDir);
+}
