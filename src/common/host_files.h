@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "common/dos.h"
@@ -11,8 +12,10 @@
 // line end, since host text files end their lines that way.
 class HostFiles {
  public:
-  explicit HostFiles(HostDrives& drives) : drives_(drives) {}
+  explicit HostFiles(HostDrives& drives);
   ~HostFiles();
+  HostFiles(const HostFiles&) = delete;
+  HostFiles& operator=(const HostFiles&) = delete;
 
   DosStatus OpenText(TextFile& file, std::string_view name, TextMode mode);
   DosStatus WriteText(TextFile& file, std::string_view text);
@@ -29,9 +32,17 @@ class HostFiles {
  private:
   struct Open;
   static constexpr int kSlots = 16;
+  DosStatus FreeSlot(int& slot) const;
+  Open* Lookup(int handle, bool sized) const;
+  DosStatus Close(int& handle, bool sized);
+
   HostDrives& drives_;
-  Open* slots_[kSlots] = {};
+  std::unique_ptr<Open> slots_[kSlots];
 };
 
 // The DOS number for a host errno.
 DosStatus DosErrorOf(int hostErrno);
+
+// Writes all bytes before returning; a write that cannot go on (a full disk
+// included) is 101.
+DosStatus WriteAll(int fd, std::string_view bytes);
