@@ -79,7 +79,7 @@ ShellString SearchDirList(DosServices& dos, const ShellString& name, const Shell
     std::size_t cut = rest.find(';');
     ShellString candidate = rest.substr(0, cut);
     rest.remove_prefix(cut == std::string_view::npos ? rest.size() : cut + 1);
-    if (!candidate.Empty() && candidate.Last() != '\\' && candidate.Last() != ':') candidate.Append('\\');
+    if (candidate.Last() != '\\' && candidate.Last() != ':') candidate.Append('\\');
     candidate.Append(name.View());
     if (IsPlainFile(dos, candidate)) return candidate;
   }

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <filesystem>
 #include <vector>
 
 #include "common/dos_pattern.h"
@@ -382,7 +383,8 @@ std::optional<std::string> HostDrives::HostWord(std::string_view word) {
 }
 
 std::optional<std::string> HostDrives::DosPathOf(const std::string& hostPath) {
-  std::string path = hostPath;
+  std::string path = std::filesystem::path(hostPath).lexically_normal().string();
+  if (path.size() > 1 && path.back() == '/') path.pop_back();
   if (auto real = RealDirectory(path)) path = real->empty() ? "/" : *real;
   int best = -1;
   std::string rest;

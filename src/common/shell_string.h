@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 // A length-prefixed string of fixed capacity. Whatever does not fit is cut
@@ -18,11 +19,13 @@ class FixedString {
   constexpr FixedString() = default;
   FixedString(std::string_view text) { Assign(text); }
   FixedString(const char* text) { Assign(std::string_view(text)); }
+  FixedString(const std::string& text) { Assign(std::string_view(text)); }
   template <std::size_t Other>
   FixedString(const FixedString<Other>& other) { Assign(other.View()); }
 
   FixedString& operator=(std::string_view text) { Assign(text); return *this; }
   FixedString& operator=(const char* text) { Assign(std::string_view(text)); return *this; }
+  FixedString& operator=(const std::string& text) { Assign(std::string_view(text)); return *this; }
   template <std::size_t Other>
   FixedString& operator=(const FixedString<Other>& other) { Assign(other.View()); return *this; }
 

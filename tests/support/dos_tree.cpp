@@ -62,7 +62,7 @@ std::string DosTree::Read(std::string_view relative) const {
 
 bool DosTree::Exists(std::string_view relative) const {
   std::error_code ignored;
-  return fs::exists(fs::symlink_status(Path(relative)), ignored) || fs::exists(Path(relative), ignored);
+  return fs::exists(fs::symlink_status(Path(relative), ignored));
 }
 
 namespace {

@@ -1,0 +1,282 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdlib>
+#include <ctime>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "common/dos_names.h"
+#include "common/host_dos.h"
+#include "support/dos_tree.h"
+
+namespace {
+
+// The real host services over a temporary tree: C: is the tree, Q: a
+// directory inside it.
+class HostDrivesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char buffer[PATH_MAX];
+    saved_ = getcwd(buffer, sizeof buffer);
+    tree.File("QUAKE/QUAKE.EXE", "");
+    tree.File("QUAKE/MyMod/progs.src", "defs.qc\r\n");
+    tree.File("QUAKE/MyMod/defs.qc", "");
+    tree.File("QUAKE/MyMod/dpextensions.qc", "");
+    tree.Dir("QUAKE/ID1");
+    tree.Dir("Q");
+  }
+  void TearDown() override {
+    if (chdir(saved_.c_str()) != 0) ADD_FAILURE() << "cannot return to " << saved_;
+    unsetenv("TALMEX_DRIVES");
+  }
+  HostDos& Start(const std::string& cwd, std::string drives = "") {
+    if (drives.empty()) drives = "C=" + tree.Root() + ";q=" + tree.Path("Q");
+    setenv("TALMEX_DRIVES", drives.c_str(), 1);
+    if (chdir(tree.Path(cwd).c_str()) != 0) ADD_FAILURE() << "chdir " << cwd;
+    static char name[] = "talmex";
+    static char* argv[] = {name, nullptr};
+    dos_ = std::make_unique<HostDos>(1, argv);
+    return *dos_;
+  }
+  std::vector<std::string> List(HostDos& dos, const char* pattern, std::uint8_t mask) {
+    std::vector<std::string> names;
+    FileEntry entry;
+    for (DosStatus s = dos.FindFirst(pattern, mask, entry); s == 0; s = dos.FindNext(entry)) {
+      names.emplace_back(entry.Name.View());
+    }
+    return names;
+  }
+
+  DosTree tree;
+  std::string saved_;
+  std::unique_ptr<HostDos> dos_;
+};
+
+TEST_F(HostDrivesTest, StartsOnTheDriveOfTheWorkingDirectory) {
+  HostDos& dos = Start("QUAKE/MyMod");
+  EXPECT_EQ(GetCurrentDir(dos), "C:\\QUAKE\\MYMOD");
+  ShellString q;
+  EXPECT_EQ(dos.CurrentDirOfDrive('Q', q), 0);
+  EXPECT_EQ(q, "");
+  EXPECT_EQ(dos.CurrentDirOfDrive('X', q), kDosInvalidDrive);
+
+  // The longest mapped prefix wins.
+  HostDos& inQ = Start("Q");
+  EXPECT_EQ(GetCurrentDir(inQ), "Q:\\");
+}
+
+TEST_F(HostDrivesTest, EachDriveKeepsItsCurrentDirectory) {
+  tree.Dir("Q/SUB");
+  HostDos& dos = Start("QUAKE");
+  EXPECT_EQ(dos.ChangeDir("q:sub"), 0);  // changes Q's directory and makes Q current
+  EXPECT_EQ(GetCurrentDir(dos), "Q:\\SUB");
+  EXPECT_EQ(dos.ChangeDir("C:"), 0);
+  EXPECT_EQ(GetCurrentDir(dos), "C:\\QUAKE");
+  char buffer[PATH_MAX];
+  EXPECT_EQ(std::string(getcwd(buffer, sizeof buffer)), tree.Path("QUAKE"));  // the host follows
+  EXPECT_EQ(ExpandName(dos, "Q:X.QC"), "Q:\\SUB\\X.QC");
+  EXPECT_EQ(dos.ChangeDir("mymod"), 0);
+  EXPECT_EQ(std::string(getcwd(buffer, sizeof buffer)), tree.Path("QUAKE/MyMod"));
+  EXPECT_EQ(dos.ChangeDir("/QUAKE/ID1"), 0);  // a slash separates as on DOS
+  EXPECT_EQ(GetCurrentDir(dos), "C:\\QUAKE\\ID1");
+
+  struct Failure {
+    const char* path;
+    DosStatus status;
+  } failures[] = {{"NOWHERE", 3}, {"X:\\", 15}, {"X:", 15}, {"\\QUAKE\\QUAKE.EXE", 3}, {"\\..", 3}};
+  for (const Failure& f : failures) EXPECT_EQ(dos.ChangeDir(f.path), f.status) << f.path;
+  EXPECT_EQ(dos.ChangeDir(""), 0);
+}
+
+TEST_F(HostDrivesTest, ExpandNameFoldsAgainstTheDrivesDirectory) {
+  tree.Dir("Q/P");
+  HostDos& dos = Start("QUAKE/MyMod");
+  ASSERT_EQ(dos.ChangeDir("Q:\\P"), 0);
+  ASSERT_EQ(dos.ChangeDir("C:"), 0);
+  struct Case {
+    const char* name;
+    const char* full;
+  } cases[] = {
+      {"defs.qc", "C:\\QUAKE\\MYMOD\\DEFS.QC"},
+      {"..\\A", "C:\\QUAKE\\A"},
+      {"q:b", "Q:\\P\\B"},
+      {"q:..\\..\\..\\b", "Q:\\B"},  // ".." never removes the drive
+      {"\\x\\.\\y", "C:\\X\\Y"},
+      {"", "C:\\QUAKE\\MYMOD\\"},
+      {"q:", "Q:\\P\\"},
+      {"C:\\", "C:\\"},
+      {"C:\\QUAKE\\..", "C:\\"},
+      {"QCCDOS.EXE", "C:\\QUAKE\\MYMOD\\QCCDOS.EXE"},
+      {"z:\\a", "Z:\\A"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ExpandName(dos, c.name), c.full) << c.name;
+}
+
+TEST_F(HostDrivesTest, LooksUpNamesByDosOrHostNameWithoutRegardToCase) {
+  HostDos& dos = Start("QUAKE");
+  FileEntry entry;
+  EXPECT_EQ(dos.FindFirst("MYMOD\\DPEXTENSIONS.QC", kAttrArchive, entry), 0);
+  EXPECT_EQ(entry.Name, "DPEXTE~1.QC");
+  EXPECT_EQ(dos.FindFirst("mymod\\dpexte~1.qc", kAttrArchive, entry), 0);
+  EXPECT_EQ(dos.FindFirst("C:/quake/MyMod/PROGS.SRC", kAttrArchive, entry), 0);
+  EXPECT_EQ(entry.Name, "PROGS.SRC");
+  EXPECT_EQ(entry.Size, 9u);
+
+  entry.Name = "UNCHANGED";
+  EXPECT_NE(dos.FindFirst("MYMOD\\MISSING.QC", kAttrArchive, entry), 0);
+  EXPECT_NE(dos.FindFirst("NODIR\\DEFS.QC", kAttrArchive, entry), 0);
+  EXPECT_NE(dos.FindFirst("X:\\DEFS.QC", kAttrArchive, entry), 0);
+  EXPECT_EQ(entry.Name, "UNCHANGED");  // a failed search leaves the entry alone
+
+  // Wildcards match DOS names only.
+  EXPECT_EQ(List(dos, "MYMOD\\DPEXT*.QC", kAttrArchive), std::vector<std::string>{"DPEXTE~1.QC"});
+  EXPECT_EQ(List(dos, "MYMOD\\DPEXTENS*.QC", kAttrArchive), std::vector<std::string>{});
+}
+
+TEST_F(HostDrivesTest, NamesLongerThanAPathStringAreNeverCut) {
+  std::string deep = "QUAKE/" + std::string(70, 'd');
+  tree.File(deep + "/PROGS.SRC", "");
+  HostDos& dos = Start("QUAKE");
+  ShellString name = std::string(70, 'd') + "\\PROGS.SRC";  // 80 characters
+  ASSERT_EQ(name.Length(), 80u);
+  FileEntry entry;
+  EXPECT_EQ(dos.FindFirst(name, kAttrArchive, entry), kDosPathNotFound);
+  ShellString cut = name;
+  cut.Truncate(79);
+  EXPECT_NE(dos.FindFirst(cut, kAttrArchive, entry), 0);
+  EXPECT_EQ(dos.ChangeDir(std::string(70, 'd') + "\\.\\.\\.\\.\\."), kDosPathNotFound);
+}
+
+TEST_F(HostDrivesTest, ListingsFollowDosOrderAttributesAndMask) {
+  tree.File("L/b.qc", "12345");
+  tree.File("L/A.QC", "");
+  tree.File("L/.hidden", "");
+  tree.Dir("L/SUB");
+  tree.File("L/ro.qc", "");
+  chmod(tree.Path("L/ro.qc").c_str(), 0444);
+  mkfifo(tree.Path("L/pipe").c_str(), 0644);
+  symlink("b.qc", tree.Path("L/link.qc").c_str());
+  symlink("nowhere", tree.Path("L/dangling.qc").c_str());
+  HostDos& dos = Start("L");
+
+  // Root of C: has no dots; a subdirectory reports them first.
+  EXPECT_EQ(List(dos, "C:\\*", kAttrDirectory), (std::vector<std::string>{"L", "Q", "QUAKE"}));
+  EXPECT_EQ(List(dos, "*.*", kAttrDirectory | kAttrHidden | kAttrSystem),
+            (std::vector<std::string>{".", "..", "HIDDEN~1", "A.QC", "SUB", "B.QC", "LINK.QC", "PIPE", "RO.QC"}));
+  EXPECT_EQ(List(dos, "*.QC", kAttrArchive), (std::vector<std::string>{"A.QC", "B.QC", "LINK.QC", "RO.QC"}));
+  EXPECT_EQ(List(dos, "*", kAttrDirectory), (std::vector<std::string>{".", "..", "SUB"}));
+
+  struct Case {
+    const char* name;
+    std::uint8_t attr;
+    std::uint32_t size;
+  } cases[] = {{"B.QC", kAttrArchive, 5},
+               {"LINK.QC", kAttrArchive, 5},
+               {"RO.QC", kAttrArchive | kAttrReadOnly, 0},
+               {"SUB", kAttrDirectory, 0},
+               {"PIPE", kAttrSystem, 0},
+               {".hidden", kAttrArchive | kAttrHidden, 0}};
+  for (const Case& c : cases) {
+    FileEntry entry;
+    ASSERT_EQ(dos.FindFirst(c.name, 0x3F, entry), 0) << c.name;
+    EXPECT_EQ(entry.Attr, c.attr) << c.name;
+    EXPECT_EQ(entry.Size, c.size) << c.name;
+    // Only ordinary files match the mask 0x20.
+    bool ordinary = !(c.attr & (kAttrDirectory | kAttrHidden | kAttrSystem));
+    EXPECT_EQ(dos.FindFirst(c.name, kAttrArchive, entry) == 0, ordinary) << c.name;
+  }
+}
+
+TEST_F(HostDrivesTest, StampsAreLocalDosTimesClampedToTheirRange) {
+  tree.File("T/OLD", "");
+  tree.File("T/NEW", "");
+  tree.File("T/FAR", "");
+  auto stamp = [&](const char* name, int year, int month, int day, int hour, int minute, int second) {
+    tm t = {};
+    t.tm_year = year - 1900;
+    t.tm_mon = month - 1;
+    t.tm_mday = day;
+    t.tm_hour = hour;
+    t.tm_min = minute;
+    t.tm_sec = second;
+    t.tm_isdst = -1;
+    timespec times[2] = {{mktime(&t), 0}, {mktime(&t), 0}};
+    utimensat(AT_FDCWD, tree.Path(std::string("T/") + name).c_str(), times, 0);
+  };
+  stamp("OLD", 1975, 3, 1, 12, 0, 0);
+  stamp("NEW", 1980, 8, 5, 9, 7, 30);
+  stamp("FAR", 2150, 1, 1, 0, 0, 0);
+  HostDos& dos = Start("T");
+  FileEntry entry;
+  ASSERT_EQ(dos.FindFirst("NEW", kAttrArchive, entry), 0);
+  DosDateTime t = UnpackDosTime(entry.Time);
+  EXPECT_EQ((std::vector<int>{t.Year, t.Month, t.Day, t.Hour, t.Min, t.Sec}),
+            (std::vector<int>{1980, 8, 5, 9, 7, 30}));
+  ASSERT_EQ(dos.FindFirst("OLD", kAttrArchive, entry), 0);
+  t = UnpackDosTime(entry.Time);
+  EXPECT_EQ((std::vector<int>{t.Year, t.Month, t.Day, t.Hour, t.Min}), (std::vector<int>{1980, 1, 1, 0, 0}));
+  ASSERT_EQ(dos.FindFirst("FAR", kAttrArchive, entry), 0);
+  t = UnpackDosTime(entry.Time);
+  EXPECT_EQ((std::vector<int>{t.Year, t.Month, t.Day, t.Hour, t.Min, t.Sec}),
+            (std::vector<int>{2107, 12, 31, 23, 59, 58}));
+}
+
+TEST_F(HostDrivesTest, ListingsSeeChangesMadeAfterTheyWereRead) {
+  HostDos& dos = Start("QUAKE/MyMod");
+  FileEntry entry;
+  EXPECT_NE(dos.FindFirst("PROGS.DAT", kAttrArchive, entry), 0);
+  tree.File("QUAKE/MyMod/progs.dat", "x");
+  EXPECT_EQ(dos.FindFirst("PROGS.DAT", kAttrArchive, entry), 0);
+  unlink(tree.Path("QUAKE/MyMod/progs.dat").c_str());
+  EXPECT_NE(dos.FindFirst("PROGS.DAT", kAttrArchive, entry), 0);
+  sleep(1);  // let the stamp of the directory age, so the listing is kept
+  EXPECT_NE(dos.FindFirst("PROGS.DAT", kAttrArchive, entry), 0);
+  tree.File("QUAKE/MyMod/PROGS.DAT", "xy");
+  EXPECT_EQ(dos.FindFirst("progs.dat", kAttrArchive, entry), 0);
+  EXPECT_EQ(entry.Size, 2u);
+}
+
+TEST_F(HostDrivesTest, SearchDirListTriesTheNameThenEachElement) {
+  tree.File("TOOLS/X.EXE", "");
+  tree.File("X2.EXE", "");
+  tree.Dir("QUAKE/MyMod/EDIT.COM");
+  tree.File("TOOLS/EDIT.COM", "");
+  HostDos& dos = Start("QUAKE/MyMod");
+  struct Case {
+    const char* name;
+    const char* list;
+    const char* found;
+  } cases[] = {
+      {"X.EXE", ";C:\\TOOLS", "C:\\TOOLS\\X.EXE"},
+      {"X2.EXE", ";C:\\TOOLS", "\\X2.EXE"},  // the empty element is the root
+      {"X2.EXE", "C:\\TOOLS;", ""},           // a trailing empty element is not tried
+      {"DEFS.QC", "C:\\TOOLS", "DEFS.QC"},    // the bare name first
+      {"EDIT.COM", "C:\\QUAKE\\MYMOD;C:\\TOOLS\\", "C:\\TOOLS\\EDIT.COM"},  // a directory does not count
+      {"X.EXE", "C:", ""},
+      {"X.EXE", "C:\\NOPE;c:/tools", "c:/tools\\X.EXE"},
+      {"X.EXE", "", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(SearchDirList(dos, c.name, c.list), c.found) << c.name << " in " << c.list;
+}
+
+TEST_F(HostDrivesTest, PathIsShownInDosForm) {
+  tree.Dir("TOOLS");
+  tree.Dir("Q/Bin");
+  HostDos& dos = Start("QUAKE");
+  std::string saved = getenv("PATH");
+  std::string host = tree.Path("TOOLS") + "::" + tree.Path("Q/Bin") + ":/usr/bin:" + tree.Path("NEW/x/..") +
+                     ":MyMod/..";
+  setenv("PATH", host.c_str(), 1);
+  ShellString dosPath = dos.GetEnvVar("path");
+  setenv("PATH", saved.c_str(), 1);
+  EXPECT_EQ(dosPath, "C:\\TOOLS;.;Q:\\BIN;C:\\NEW;C:\\QUAKE");
+  EXPECT_EQ(dos.GetEnvVar("NO_SUCH_VARIABLE_HERE"), "");
+}
+
+}  // namespace
