@@ -1,0 +1,36 @@
+#!/bin/sh
+# Zorvane bridge: stands in for the DOS editor and starts the user's own
+# editor on the files it is given.
+
+me=$(basename -- "$0")
+
+wait_for_enter() {
+  if [ -t 0 ]; then
+    printf 'Press Enter to return...' >&2
+    read -r _ || true
+  fi
+}
+
+editor=${VISUAL:-${EDITOR:-}}
+if [ -z "$editor" ]; then
+  for name in nano vi; do
+    if command -v "$name" >/dev/null 2>&1; then
+      editor=$name
+      break
+    fi
+  done
+fi
+if [ -z "$editor" ]; then
+  echo "$me: no editor found (looked for \$VISUAL, \$EDITOR, nano, vi); install one with: sudo apt-get install nano" >&2
+  wait_for_enter
+  exit 127
+fi
+
+# $VISUAL and $EDITOR may carry options ("emacs -nw"), as for other programs.
+sh -c "$editor"' "$@"' "$editor" "$@"
+status=$?
+if [ "$status" -eq 126 ] || [ "$status" -eq 127 ]; then
+  printf '%s: could not start the editor "%s". ' "$me" "$editor" >&2
+  wait_for_enter
+fi
+exit "$status"
