@@ -1,5 +1,6 @@
 #include "startup/run_shell.h"
 
+#include <cstdlib>
 #include <string_view>
 
 #include "common/console_text.h"
@@ -21,6 +22,7 @@ void RunShell(DosServices& dos) {
   StartUp(dos);
   ShowFarewell(dos);
   dos.EndProgram(0);
+  std::abort();  // not reached: EndProgram does not come back
 }
 
 void ShowFarewell(DosServices& dos) {
