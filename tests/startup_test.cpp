@@ -9,6 +9,8 @@
 #include "support/dos_tree.h"
 #include "support/patch_world.h"
 
+using namespace patch_world;
+
 namespace {
 
 const std::string kPatchPrompt = "Please enter the QuakeC Game Patch (enter 'list' for a list of patches: ";

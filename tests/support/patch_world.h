@@ -7,6 +7,9 @@
 
 #include "support/dos_tree.h"
 
+// In a namespace of its own: other test helpers use the same short names.
+namespace patch_world {
+
 // The usual world of a run, all on drive C: the shell's own directory HOME,
 // the Quake directory QUAKE with its ID1 and a patch MYPATCH, and the tools
 // in TOOLS, which is on PATH.
@@ -90,3 +93,5 @@ inline constexpr std::string_view kFarewell =
     "Thank you for using the Zorvane v0.8 Beta.\r\n"
     "      Contact zorvane@example.org for anything\r\n"
     "      you might think this needs or bug reports.\r\n";
+
+}  // namespace patch_world
