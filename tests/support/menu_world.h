@@ -41,15 +41,15 @@ inline void AddMenuWorld(const DosTree& tree, const std::vector<std::string>& na
   tree.Tool("tools/EDIT.COM", RecorderBody(tree, "edit.log"));
 }
 
-// FastStart, started in QUAKE; the patch answer mymod comes first.
-inline TalmexRun MenuRun(const DosTree& tree, std::string_view keys) {
+// FastStart, started in QUAKE; the patch answer comes first.
+inline TalmexRun MenuRun(const DosTree& tree, std::string_view keys, std::string_view patch = "mymod") {
   TalmexRun run;
   run.cwd = tree.Path("quake");
   run.args = {"molp"};
   run.drives = "C=" + tree.Root();
   run.path = tree.Path("tools") + ":/usr/bin:/bin";
   run.env = {std::string(kZone)};
-  run.input = "mymod\r" + std::string(keys);
+  run.input = std::string(patch) + "\r" + std::string(keys);
   return run;
 }
 
@@ -117,4 +117,9 @@ inline std::vector<std::string> Join(std::vector<std::string> head, const std::v
 // The first n lines, or all when there are fewer.
 inline std::vector<std::string> Head(const std::vector<std::string>& lines, std::size_t n) {
   return std::vector<std::string>(lines.begin(), lines.begin() + static_cast<long>(n < lines.size() ? n : lines.size()));
+}
+
+// The last n lines, or all when there are fewer.
+inline std::vector<std::string> Tail(const std::vector<std::string>& lines, std::size_t n) {
+  return std::vector<std::string>(lines.end() - static_cast<long>(n < lines.size() ? n : lines.size()), lines.end());
 }

@@ -1,0 +1,217 @@
+#include <sys/stat.h>
+
+#include <chrono>
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "support/dos_tree.h"
+#include "support/menu_world.h"
+
+namespace {
+
+using Call = std::vector<std::string>;
+using Clock = std::chrono::steady_clock;
+
+const std::string kEditPrompt = "Please enter QC file you wish to edit: ";
+const std::vector<std::string> kTwoNamesNoDat = Join({"Available .QC Files: ", "      DEFS   WEAPONS", "", ""}, {});
+
+TEST(ToolEdit, AcceptsATableNameInAnyCaseOnly) {
+  DosTree tree;
+  AddMenuWorld(tree);
+  TalmexResult result = RunTalmex(MenuRun(tree, "E\rWEAPONS.QC\r weapons\rweapons\rQ\r"));
+  ASSERT_EQ(result.exitCode, 0) << result.out;
+  std::vector<std::string> screens = Screens(result.out);
+  ASSERT_EQ(screens.size(), 4u) << result.out;
+  EXPECT_EQ(Lines(screens[1]), Join(kTwoNamesNoDat, Join(MenuTail("E"), {
+                                                                      kEditPrompt + "WEAPONS.QC",
+                                                                      "Incorrect QC File...",
+                                                                      "",
+                                                                      kEditPrompt + " weapons",
+                                                                      "Incorrect QC File...",
+                                                                      "",
+                                                                      kEditPrompt + "weapons",
+                                                                      "",
+                                                                  })));
+  EXPECT_EQ(Calls(tree, "edit.log"), (std::vector<Call>{Call{tree.Path("quake/mymod"), "weapons.qc"}}));
+}
+
+TEST(ToolEdit, NoNamesAcceptsOnlyTheEmptyAnswer) {
+  DosTree tree;
+  AddMenuWorld(tree, {});
+  TalmexResult result = RunTalmex(MenuRun(tree, "e\rdefs\r\rQ\r"));
+  ASSERT_EQ(result.exitCode, 0) << result.out;
+  std::vector<std::string> screens = Screens(result.out);
+  ASSERT_EQ(screens.size(), 4u) << result.out;
+  EXPECT_EQ(Tail(Lines(screens[1]), 6), (std::vector<std::string>{"Enter choice: e", kEditPrompt + "defs",
+                                                                   "Incorrect QC File...", "", kEditPrompt, ""}));
+  EXPECT_FALSE(tree.Exists("edit.log"));
+}
+
+// The editor stand-in saves the file it was given, as an editor would.
+TEST(ToolNew, EditsAppendsAndRescans) {
+  DosTree tree;
+  AddMenuWorld(tree);
+  tree.Tool("tools/EDIT.COM", RecorderBody(tree, "edit.log") + "\n[ -n \"$1\" ] && touch \"$1\"");
+  // An end mark of an older editor: the append goes in its place.
+  const std::string source = "progs.dat\r\ndefs.qc\r\nweapons.qc\r\n";
+  tree.File("quake/mymod/progs.src", source + "\x1a");
+  TalmexResult result = RunTalmex(MenuRun(tree, "M\rN\rmymod\rN\r\rQ\r"));
+  ASSERT_EQ(result.exitCode, 0) << result.out;
+
+  std::string patch = tree.Path("quake/mymod");
+  EXPECT_EQ(Calls(tree, "edit.log"),
+            (std::vector<Call>{Call{patch, "progs.src"}, Call{patch, "mymod.QC"}, Call{patch, ".QC"}}));
+  EXPECT_EQ(tree.Read("quake/mymod/progs.src"), source + "mymod.qc\r\n.qc\r\n");
+
+  std::vector<std::string> screens = Screens(result.out);
+  ASSERT_EQ(screens.size(), 6u) << result.out;
+  const std::vector<std::string> scanOfThree = {"Searching for .QC files....", "Reading: DEFS.QC", "Reading: WEAPONS.QC",
+                                                "Reading: MYMOD.QC"};
+  EXPECT_EQ(Tail(Lines(screens[2]), 6),
+            Join({"Enter choice: N", "New name (do not add .QC): mymod"}, scanOfThree));
+  const std::vector<std::string> threeNames = {"Available .QC Files: ", "      DEFS     MYMOD   WEAPONS", "", ""};
+  EXPECT_EQ(Lines(screens[3]), Join(threeNames, Join(MenuTail("N"), Join({"New name (do not add .QC): "}, scanOfThree))));
+  EXPECT_EQ(Lines(screens[4]), Join(threeNames, MenuTail("Q")));
+}
+
+TEST(ToolCompile, WithoutProgsDatNoQuestionNoPause) {
+  DosTree tree;
+  AddMenuWorld(tree);
+  auto start = Clock::now();
+  TalmexResult result = RunTalmex(MenuRun(tree, "C\rQ\r"));
+  EXPECT_LT(Clock::now() - start, std::chrono::seconds(5));
+  ASSERT_EQ(result.exitCode, 0) << result.out;
+  std::vector<std::string> screens = Screens(result.out);
+  ASSERT_EQ(screens.size(), 5u) << result.out;
+  EXPECT_EQ(Lines(screens[1]), Join(kTwoNamesNoDat, MenuTail("C")));
+  EXPECT_EQ(Lines(screens[2]), std::vector<std::string>{"Running QuakeC Compilier..."});
+  EXPECT_EQ(Calls(tree, "qcc.log"), std::vector<Call>{Call{tree.Path("quake/mymod")}});
+}
+
+TEST(ToolCompile, OverwriteAskedAndOnlyYesCompiles) {
+  DosTree tree;
+  AddMenuWorld(tree);
+  tree.File("quake/mymod/PROGS.DAT", "old");
+  auto start = Clock::now();
+  TalmexResult result = RunTalmex(MenuRun(tree, "C\rn\rc\rx\rC\r\rC\ryes\rQ\r"));
+  auto took = Clock::now() - start;
+  ASSERT_EQ(result.exitCode, 0) << result.out;
+  std::vector<std::string> screens = Screens(result.out);
+  ASSERT_EQ(screens.size(), 8u) << result.out;
+  const std::vector<std::pair<std::string, std::string>> refusals = {{"C", "n"}, {"c", "x"}, {"C", ""}};
+  for (std::size_t i = 0; i < refusals.size(); i++) {
+    EXPECT_EQ(Tail(Lines(screens[1 + i]), 4),
+              (std::vector<std::string>{"Enter choice: " + refusals[i].first, "",
+                                        "THIS WILL OVERWRITE THE CURRENT PROGS.DAT.",
+                                        "Overwrite(Y/N)? " + refusals[i].second}))
+        << "pass " << i + 1;
+  }
+  EXPECT_EQ(Tail(Lines(screens[4]), 1), std::vector<std::string>{"Overwrite(Y/N)? yes"});
+  EXPECT_EQ(Lines(screens[5]),
+            (std::vector<std::string>{"Running QuakeC Compilier...", "QuakeC Compilier finished..."}));
+  EXPECT_EQ(Calls(tree, "qcc.log"), std::vector<Call>{Call{tree.Path("quake/mymod")}});
+  // The ten seconds for reading the compiler's output, also in FastStart.
+  EXPECT_GE(took, std::chrono::seconds(10));
+  EXPECT_LT(took, std::chrono::seconds(25));
+}
+
+// Found at start-up, since a search only asks for an ordinary file, but
+// the program start is refused.
+TEST(ToolCompile, CompilerThatCannotStart) {
+  DosTree tree;
+  AddMenuWorld(tree);
+  chmod(tree.Path("tools/QCCDOS.EXE").c_str(), 0644);
+  TalmexResult result = RunTalmex(MenuRun(tree, "C\rQ\r"));
+  ASSERT_EQ(result.exitCode, 0) << result.out;
+  std::vector<std::string> screens = Screens(result.out);
+  ASSERT_EQ(screens.size(), 5u) << result.out;
+  EXPECT_EQ(Lines(screens[2]), std::vector<std::string>{"Running QuakeC Compilier..."});
+  EXPECT_EQ(Lines(screens[3]), Join(kTwoNamesNoDat, MenuTail("Q")));
+  EXPECT_FALSE(tree.Exists("qcc.log"));
+}
+
+// The layer hands a word naming an existing entry over in its host
+// spelling, so the patch directories are lower case on the host.
+TEST(ToolTest, QuakeRunsInTheQuakeDirectoryWithThePatchName) {
+  for (const char* patch : {"mymod", "mod_2"}) {
+    DosTree tree;
+    AddMenuWorld(tree);
+    if (std::string(patch) != "mymod") AddPatch(tree, std::string("quake/") + patch, {"defs", "weapons"});
+    std::string dir = std::string("quake/") + patch;
+    tree.File(dir + "/PROGS.DAT", std::string(512, 'x'));
+    StampLocal(tree, dir + "/PROGS.DAT", 1980, 8, 5, 9, 7, 30);
+    // M afterwards shows which directory the game left current.
+    TalmexResult result = RunTalmex(MenuRun(tree, "t\rM\rQ\r", patch));
+    ASSERT_EQ(result.exitCode, 0) << result.out;
+    std::vector<std::string> screens = Screens(result.out);
+    ASSERT_EQ(screens.size(), 5u) << result.out;
+    const std::vector<std::string> pass = {"Available .QC Files: ", "      DEFS   WEAPONS", "",
+                                           "PROGS.DAT (512 bytes) last modified on 8-05-1980 at 09:07", ""};
+    // Nothing is written before the game starts.
+    EXPECT_EQ(Lines(screens[1]), Join(pass, MenuTail("t"))) << patch;
+    EXPECT_EQ(Lines(screens[2]), Join(pass, MenuTail("M"))) << patch;
+    EXPECT_EQ(Calls(tree, "quake.log"), (std::vector<Call>{Call{tree.Path("quake"), "-game", patch}})) << patch;
+    EXPECT_EQ(Calls(tree, "edit.log"), (std::vector<Call>{Call{tree.Path(dir), "progs.src"}})) << patch;
+  }
+}
+
+TEST(ToolTest, WithoutProgsDatNothingStarts) {
+  DosTree tree;
+  AddMenuWorld(tree);
+  TalmexResult result = RunTalmex(MenuRun(tree, "T\r\rQ\r"));
+  ASSERT_EQ(result.exitCode, 0) << result.out;
+  std::vector<std::string> screens = Screens(result.out);
+  ASSERT_EQ(screens.size(), 4u) << result.out;
+  EXPECT_EQ(Lines(screens[1]),
+            Join(kTwoNamesNoDat, Join(MenuTail("T"), {"There is no PROGS.DAT in this directory.",
+                                                      "Compile before you run QUAKE.",
+                                                      "Press <ENTER> to return to the menu..."})));
+  EXPECT_FALSE(tree.Exists("quake.log"));
+}
+
+// A small patch of our own, compiled by the real fteqcc behind QCCDOS.EXE.
+TEST(ToolCompile, RealCompileShowsTheNewProgsDat) {
+  struct stat fteqcc;
+  if (stat("/usr/bin/fteqcc", &fteqcc) != 0) GTEST_SKIP() << "fteqcc is not installed";
+  DosTree tree;
+  AddMenuWorld(tree, {});
+  tree.File("quake/mymod/progs.src", "progs.dat\r\n\r\ndefs.qc\r\nsubs.qc\r\nworld.qc\r\n");
+  tree.File("quake/mymod/defs.qc",
+            "entity self;\nentity other;\nentity world;\nfloat time;\nvoid end_sys_globals;\n"
+            ".float modelindex;\n.vector origin;\n.float health;\nvoid end_sys_fields;\n"
+            "void(string s) dprint = #25;\n");
+  tree.File("quake/mymod/subs.qc", "void(float amount) Heal = {\n\tself.health = self.health + amount;\n};\n");
+  tree.File("quake/mymod/world.qc",
+            "void() main = {\n\tdprint(\"hello\\n\");\n};\n"
+            "void() worldspawn = {\n\tHeal(10);\n\tmain();\n};\n");
+  tree.Tool("tools/QCCDOS.EXE", "exec /usr/bin/fteqcc");
+  TalmexResult result = RunTalmex(MenuRun(tree, "C\rQ\r"));
+  ASSERT_EQ(result.exitCode, 0) << result.out;
+  std::vector<std::string> screens = Screens(result.out);
+  ASSERT_EQ(screens.size(), 5u) << result.out;
+  EXPECT_EQ(Lines(screens[1]), Join({"Available .QC Files: ", "      DEFS      SUBS     WORLD", "", ""}, MenuTail("C")));
+
+  std::string compilerOutput = screens[2];
+  EXPECT_EQ(compilerOutput.rfind("Running QuakeC Compilier...\r\n", 0), 0u) << compilerOutput;
+  EXPECT_NE(compilerOutput.find("Compile Complete"), std::string::npos) << compilerOutput;
+  EXPECT_EQ(compilerOutput.find("error"), std::string::npos) << compilerOutput;
+
+  struct stat progs;
+  ASSERT_EQ(stat(tree.Path("quake/mymod/progs.dat").c_str(), &progs), 0);
+  // A Quake progs file begins with its version, 6.
+  EXPECT_EQ(tree.Read("quake/mymod/progs.dat").substr(0, 4), std::string("\x06\0\0\0", 4));
+  time_t local = progs.st_mtime + kZoneOffset;
+  std::tm when;
+  gmtime_r(&local, &when);
+  char status[96];
+  std::snprintf(status, sizeof status, "PROGS.DAT (%lld bytes) last modified on %d-%02d-%d at %02d:%02d",
+                static_cast<long long>(progs.st_size), when.tm_mon + 1, when.tm_mday, when.tm_year + 1900,
+                when.tm_hour, when.tm_min);
+  EXPECT_EQ(Lines(screens[3]),
+            Join({"Available .QC Files: ", "      DEFS      SUBS     WORLD", "", status, ""}, MenuTail("Q")));
+}
+
+}  // namespace
