@@ -79,8 +79,8 @@ ShellString HostConsole::ReadLine() {
   EnterShellMode(true);
   editor_.Begin();
   for (;;) {
-    writer_.SetWidth(TerminalWidth());
     int b = ReadByte(editor_.AwaitingEscape());
+    writer_.SetWidth(TerminalWidth());  // the window may have changed during the wait
     LineEditor::Step step = LineEditor::Step::kMore;
     if (b < 0) {
       editor_.EscapeTimedOut(writer_);
