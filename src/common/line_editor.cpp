@@ -40,7 +40,8 @@ bool LineEditor::ConsumedByEscape(unsigned char b, ConsoleWriter& echo) {
         escape_ = Escape::kOneMore;
         return true;
       }
-      EscapeTimedOut(echo);
+      escape_ = Escape::kNone;
+      ClearLine(echo);
       return false;
     case Escape::kCsiFirst:
       // The Linux console sends F1-F5 as ESC [ [ letter.
@@ -78,7 +79,7 @@ LineEditor::Step LineEditor::Key(unsigned char c, ConsoleWriter& echo) {
       EraseLast(echo);
       return Step::kMore;
     case 0x01:  // Ctrl-A
-      while (!line_.Empty()) EraseLast(echo);
+      ClearLine(echo);
       return Step::kMore;
     case 0x1B:
       escape_ = Escape::kEsc;
@@ -100,7 +101,7 @@ LineEditor::Step LineEditor::Key(unsigned char c, ConsoleWriter& echo) {
 void LineEditor::EscapeTimedOut(ConsoleWriter& echo) {
   if (escape_ != Escape::kEsc) return;
   escape_ = Escape::kNone;
-  while (!line_.Empty()) EraseLast(echo);  // Esc clears the line, as Ctrl-A
+  ClearLine(echo);
 }
 
 void LineEditor::Insert(unsigned char c, ConsoleWriter& echo) {
@@ -113,6 +114,10 @@ void LineEditor::EraseLast(ConsoleWriter& echo) {
   if (line_.Empty()) return;
   line_.Truncate(line_.Length() - 1);
   echo.EraseBack();
+}
+
+void LineEditor::ClearLine(ConsoleWriter& echo) {
+  while (!line_.Empty()) EraseLast(echo);
 }
 
 void LineEditor::Recall(std::size_t count, ConsoleWriter& echo) {

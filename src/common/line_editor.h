@@ -36,6 +36,7 @@ class LineEditor {
   Step Key(unsigned char c, ConsoleWriter& echo);
   void Insert(unsigned char c, ConsoleWriter& echo);
   void EraseLast(ConsoleWriter& echo);
+  void ClearLine(ConsoleWriter& echo);
   void Recall(std::size_t count, ConsoleWriter& echo);
 
   ShellString line_;
