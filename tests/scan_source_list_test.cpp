@@ -1,0 +1,259 @@
+#include <sys/stat.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "sources/scan_source_list.h"
+#include "support/dos_tree.h"
+#include "support/patch_world.h"
+
+using namespace patch_world;
+
+namespace {
+
+using Strings = std::vector<std::string>;
+
+// A run that selects MYPATCH, passes the scan's wait for Enter when there
+// is one (an empty line is only a redraw in the menu) and quits the menu.
+TalmexResult RunScan(const DosTree& tree) {
+  TalmexRun run = RunIn(tree, "home", "mypatch\r\rq\r");
+  run.args = {"molp"};
+  return RunTalmex(run);
+}
+
+// The scan's own lines, after its heading.
+Strings ScanLines(const TalmexResult& result) {
+  return LinesBetween(Lines(Screens(result.out)[1]), "Searching for .QC files....", "QC files read...");
+}
+
+void AddScanWorld(const DosTree& tree, std::string_view progsSrc, const Strings& qcFiles) {
+  AddQuake(tree);
+  AddPatch(tree, "quake/mypatch", progsSrc, qcFiles);
+  tree.File("home/TALMEX.INI", kUsualIni);
+  AddTools(tree);
+}
+
+}  // namespace
+
+TEST(SortNames, OrdersByUnsignedBytesAShorterBeginningFirst) {
+  struct Case {
+    Strings names;
+    std::int16_t count;
+    Strings sorted;  // the whole table part given, sorted or not
+  } cases[] = {
+      {{"B", "AI2", "AI"}, 3, {"AI", "AI2", "B"}},
+      {{"_X", "ZZ", "A9", "A_", "9LIVES"}, 5, {"9LIVES", "A9", "A_", "ZZ", "_X"}},
+      {{"\x82X", "ZZZZZZZZ", "~1"}, 3, {"ZZZZZZZZ", "~1", "\x82X"}},
+      {{"W", "D", "W", "D"}, 4, {"D", "D", "W", "W"}},
+      {{"C", "B", "A"}, 2, {"B", "C", "A"}},  // only the first count entries
+      {{"B", "A"}, 1, {"B", "A"}},
+      {{"B", "A"}, 0, {"B", "A"}},
+  };
+  for (const Case& c : cases) {
+    QcFileTable table;
+    for (std::size_t i = 0; i < c.names.size(); i++) table[static_cast<int>(i) + 1] = std::string_view(c.names[i]);
+    table[static_cast<int>(c.names.size()) + 1] = "END";
+    SortNames(table, c.count);
+    Strings got;
+    for (std::size_t i = 0; i < c.names.size(); i++) got.emplace_back(table[static_cast<int>(i) + 1].View());
+    EXPECT_EQ(got, c.sorted) << c.names.front() << " count " << c.count;
+    EXPECT_EQ(table[static_cast<int>(c.names.size()) + 1], "END");
+  }
+}
+
+TEST(ScanSourceList, ReadsTheWordsOfProgsSrc) {
+  struct Case {
+    const char* what;
+    std::string progsSrc;
+    Strings files;  // QC files in the patch directory; a trailing "/" makes a directory
+    Strings lines;  // what the scan writes after its heading
+    Strings names;  // what the menu then lists
+  } cases[] = {
+      {"the output line, comments and blank lines add nothing",
+       "../progs.dat\r\n// the engine's own\r\n\r\ndefs.qc\r\nweapons.qc // the guns\r\nprogs.dat\r\n..\\progs.dat\r\nPrOgS\r\n",
+       {"defs.qc", "weapons.qc"}, {"Reading: DEFS.QC", "Reading: WEAPONS.QC"}, {"DEFS", "WEAPONS"}},
+      {"an empty list", "", {"defs.qc"}, {}, {}},
+      {"only blank lines and comments", "\r\n\r\n// nothing here\r\n../progs.dat\r\n", {"defs.qc"}, {}, {}},
+      {"what follows the word plays no part", "defs.txt\r\n", {"defs.qc"}, {"Reading: DEFS.QC"}, {"DEFS"}},
+      {"a line that begins with a blank, a tab or a dot adds nothing", " defs.qc\r\n\tdefs.qc\r\n.defs.qc\r\n",
+       {"defs.qc"}, {}, {}},
+      {"a word runs on over a line end", "defs\r\nsubs.qc\r\n", {"defssubs.qc"}, {"Reading: DEFSSUBS.QC"},
+       {"DEFSSUBS"}},
+      {"a last word without line end; the table is sorted", "subs.qc\r\ndefs", {"defs.qc", "subs.qc"},
+       {"Reading: SUBS.QC", "Reading: DEFS.QC"}, {"DEFS", "SUBS"}},
+      {"digits, underscore and ! are name characters", "file10.qc\r\nmy_mod.qc\r\nhey!.qc\r\n",
+       {"file10.qc", "my_mod.qc", "hey!.qc"}, {"Reading: FILE10.QC", "Reading: MY_MOD.QC", "Reading: HEY!.QC"},
+       {"FILE10", "HEY!", "MY_MOD"}},
+      {"a file named twice stands twice", "weapons.qc\r\ndefs.qc\r\nweapons.qc\r\n", {"defs.qc", "weapons.qc"},
+       {"Reading: WEAPONS.QC", "Reading: DEFS.QC", "Reading: WEAPONS.QC"}, {"DEFS", "WEAPONS", "WEAPONS"}},
+      {"0x1A inside a word ends only the word", "defs\x1Asubs.qc\r\nweapons.qc\r\n", {"defs.qc", "subs.qc", "weapons.qc"},
+       {"Reading: DEFS.QC", "Reading: WEAPONS.QC"}, {"DEFS", "WEAPONS"}},
+      {"0x1A after a line end inside a word ends only the word", "defs\r\n\x1Aweapons.qc\r\nsubs.qc\r\n",
+       {"defs.qc", "subs.qc", "weapons.qc"}, {"Reading: DEFS.QC", "Reading: SUBS.QC"}, {"DEFS", "SUBS"}},
+      {"0x1A where a word would begin ends the reading", "defs.qc\r\n\x1Aweapons.qc\r\n", {"defs.qc", "weapons.qc"},
+       {"Reading: DEFS.QC"}, {"DEFS"}},
+      {"0x1A in the skipped rest of a line ends the reading", "defs.qc\x1A\r\nweapons.qc\r\n",
+       {"defs.qc", "weapons.qc"}, {"Reading: DEFS.QC"}, {"DEFS"}},
+      {"END.QC stops the readers of the table", "end.qc\r\nweapons.qc\r\ndefs.qc\r\n",
+       {"defs.qc", "end.qc", "weapons.qc"}, {"Reading: END.QC", "Reading: WEAPONS.QC", "Reading: DEFS.QC"}, {"DEFS"}},
+      {"missing files are named in upper case and counted",
+       "defs.qc\r\nMissing_One.qc\r\nother.QC\r\nsub.qc\r\n", {"defs.qc", "sub.qc/"},
+       {"Reading: DEFS.QC", "QC File MISSING_ONE.QC not found.", "QC File OTHER.QC not found.",
+        "QC File SUB.QC not found.", "FOUND 3 ERROR(S).", "Press <ENTER> to continue."},
+       {"DEFS"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DosTree tree;
+    AddScanWorld(tree, c.progsSrc, {});
+    for (const auto& name : c.files) {
+      if (name.back() == '/') {
+        tree.Dir("quake/mypatch/" + name);
+      } else {
+        tree.File("quake/mypatch/" + name, "void() f = {};\n");
+      }
+    }
+    TalmexResult result = RunScan(tree);
+
+    EXPECT_EQ(result.exitCode, 0) << result.out << result.err;
+    EXPECT_EQ(ScanLines(result), c.lines) << result.out;
+    EXPECT_EQ(LastMenuNames(result.out), c.names);
+  }
+}
+
+// Only its size is wanted, so a read-only QC file is read like any other.
+TEST(ScanSourceList, ReadsAReadOnlyQcFile) {
+  DosTree tree;
+  AddScanWorld(tree, "defs.qc\r\nweapons.qc\r\n", {"defs.qc", "weapons.qc"});
+  chmod(tree.Path("quake/mypatch/defs.qc").c_str(), 0444);
+  TalmexResult result = RunScan(tree);
+
+  EXPECT_EQ(result.exitCode, 0) << result.out << result.err;
+  EXPECT_EQ(ScanLines(result), (Strings{"Reading: DEFS.QC", "Reading: WEAPONS.QC"}));
+  EXPECT_EQ(LastMenuNames(result.out), (Strings{"DEFS", "WEAPONS"}));
+}
+
+// The table holds 99 names: the first 99 found stay, each further one is
+// reported and counted as an error.
+TEST(ScanSourceList, LeavesOutTheHundredthFile) {
+  DosTree tree;
+  std::string progsSrc = "../progs.dat\r\n";
+  Strings files, reading, kept;
+  for (int n = 100; n >= 1; n--) {
+    char name[8];
+    std::snprintf(name, sizeof name, "q%03d", n);
+    progsSrc += std::string(name) + ".qc\r\n";
+    files.push_back(std::string(name) + ".qc");
+  }
+  progsSrc += "gone.qc\r\n";
+  for (int n = 100; n >= 2; n--) {
+    char name[8];
+    std::snprintf(name, sizeof name, "Q%03d", n);
+    reading.push_back("Reading: " + std::string(name) + ".QC");
+  }
+  for (int n = 2; n <= 100; n++) {
+    char name[8];
+    std::snprintf(name, sizeof name, "Q%03d", n);
+    kept.push_back(name);
+  }
+  AddScanWorld(tree, progsSrc, files);
+  TalmexResult result = RunScan(tree);
+
+  EXPECT_EQ(result.exitCode, 0) << result.out << result.err;
+  Strings expected = reading;
+  expected.insert(expected.end(), {"QC File Q001.QC left out: the list holds 99 files.", "QC File GONE.QC not found.",
+                                   "FOUND 2 ERROR(S).", "Press <ENTER> to continue."});
+  EXPECT_EQ(ScanLines(result), expected);
+  EXPECT_EQ(LastMenuNames(result.out), kept);
+}
+
+// Outside FastStart each file read pauses twice its size in 128-byte
+// records, counted in 16 bits: 32,818 records give 65,636, that is 100 ms.
+TEST(ScanSourceList, PauseWrapsAt65536Milliseconds) {
+  DosTree tree;
+  AddScanWorld(tree, "big.qc\r\n", {});
+  tree.File("quake/mypatch/big.qc", std::string((32768 + 50) * 128, '/'));
+  TalmexRun run = RunIn(tree, "home", "mypatch\rq\r");
+  auto start = std::chrono::steady_clock::now();
+  TalmexResult result = RunTalmex(run);
+  auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+
+  EXPECT_EQ(result.exitCode, 0) << result.out << result.err;
+  EXPECT_EQ(ScanLines(result), (Strings{"Reading: BIG.QC"}));
+  EXPECT_GE(elapsed.count(), 1100 + 100);
+  EXPECT_LT(elapsed.count(), 3000);
+}
+
+namespace {
+
+// A small patch in the usual shape of a QuakeC source list.
+const char* const kDefs =
+    "// Globals and fields the engine shares with the game code.\n"
+    "entity self;\n"
+    "entity other;\n"
+    "float time;\n"
+    "void end_sys_globals;\n"
+    ".float health;\n"
+    ".vector origin;\n"
+    "void end_sys_fields;\n"
+    "void(string s) bprint = #23;\n"
+    "void(entity e, vector o) setorigin = #2;\n";
+const char* const kExtensions =
+    "// Builtins that extended engines offer beyond the original set.\n"
+    "float(string name) checkextension = #99;\n"
+    "float(float a, float b) min = #94;\n";
+const char* const kSubs =
+    "void() SUB_Null = {};\n"
+    "void() SUB_Remove = { self.health = 0; };\n";
+const char* const kWeapons =
+    "float(float damage) W_Clamp =\n"
+    "{\n"
+    "\treturn min(damage, 100);\n"
+    "};\n"
+    "void() W_Attack = { self.health = self.health - W_Clamp(10); };\n";
+const char* const kWorld =
+    "void() main = {};\n"
+    "void() worldspawn = { bprint(\"world\\n\"); };\n"
+    "void() StartFrame = { setorigin(self, '0 0 0'); };\n";
+
+std::string SourceList(std::string_view end) {
+  std::string text;
+  for (std::string_view line : {"../progs.dat", "", "// definitions first, then the code that uses them",
+                                "defs.qc", "dpextensions.qc", "", "subs.qc", "weapons.qc", "world.qc"}) {
+    text += std::string(line) + std::string(end);
+  }
+  return text;
+}
+
+}  // namespace
+
+TEST(ScanSourceList, ReadsAQuakeCSourceListWithEitherLineEnd) {
+  for (std::string_view end : {"\r\n", "\n"}) {
+    SCOPED_TRACE(end.size() == 2 ? "CR LF" : "LF");
+    DosTree tree;
+    AddScanWorld(tree, SourceList(end), {});
+    tree.File("quake/mypatch/defs.qc", kDefs);
+    tree.File("quake/mypatch/dpextensions.qc", kExtensions);
+    tree.File("quake/mypatch/subs.qc", kSubs);
+    tree.File("quake/mypatch/weapons.qc", kWeapons);
+    tree.File("quake/mypatch/world.qc", kWorld);
+    TalmexResult result = RunScan(tree);
+
+    EXPECT_EQ(result.exitCode, 0) << result.out << result.err;
+    EXPECT_EQ(ScanLines(result), (Strings{"Reading: DEFS.QC", "Reading: DPEXTE~1.QC", "Reading: SUBS.QC",
+                                          "Reading: WEAPONS.QC", "Reading: WORLD.QC"}));
+    EXPECT_EQ(LastMenuNames(result.out), (Strings{"DEFS", "DPEXTE~1", "SUBS", "WEAPONS", "WORLD"}));
+
+    // The same list is one the real compiler takes: it writes ../progs.dat.
+    if (std::system("command -v fteqcc >/dev/null 2>&1") == 0) {
+      std::string compile = "cd '" + tree.Path("quake/mypatch") + "' && fteqcc >/dev/null 2>&1";
+      EXPECT_EQ(std::system(compile.c_str()), 0);
+      EXPECT_TRUE(tree.Exists("quake/progs.dat"));
+    }
+  }
+}
