@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# `cpack -G DEB` makes a Debian package holding talmex, the bridges and the
+# manual page, with its dependencies filled in.
+set -uo pipefail
+
+build=${TALMEX_BUILD_DIR:?TALMEX_BUILD_DIR is not set}
+if ! command -v dpkg-deb >/dev/null 2>&1; then
+  echo "cpack_test: dpkg-deb is missing; no Debian package can be built here"
+  exit 0
+fi
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+failures=0
+
+fail() {
+  echo "FAIL: $*" >&2
+  failures=$((failures + 1))
+}
+
+if ! log=$(cd "$build" && timeout 300 cpack -G DEB -B "$tmp/out" 2>&1); then
+  echo "FAIL: cpack -G DEB failed:
+$log" >&2
+  exit 1
+fi
+debs=("$tmp"/out/*.deb)
+if [ "${#debs[@]}" -ne 1 ] || [ ! -f "${debs[0]}" ]; then
+  echo "FAIL: cpack made no single .deb: $(ls "$tmp/out")" >&2
+  exit 1
+fi
+deb=${debs[0]}
+
+dpkg-deb -c "$deb" >"$tmp/contents" || fail "dpkg-deb -c cannot read $deb"
+for entry in ./usr/bin/talmex ./usr/share/talmex/tools/EDIT.COM ./usr/share/talmex/tools/QCCDOS.EXE \
+  ./usr/share/talmex/tools/QUAKE.EXE; do
+  grep -Eq "^-rwxr-xr-x .* $entry\$" "$tmp/contents" || fail "the package has no executable $entry:
+$(cat "$tmp/contents")"
+done
+grep -q ' ./usr/share/man/man1/talmex.1' "$tmp/contents" || fail "the package has no manual page"
+
+while read -r field want; do
+  value=$(dpkg-deb -f "$deb" "$field")
+  case $value in
+    *"$want"*) ;;
+    *) fail "the package's $field is '$value', wanted it to hold '$want'" ;;
+  esac
+done <<'FIELDS'
+Package zorvane
+Version 0.8
+Maintainer @
+Depends libc6
+Depends libstdc++6
+Recommends fteqcc
+FIELDS
+
+if [ "$failures" -ne 0 ]; then
+  echo "cpack_test: $failures check(s) failed" >&2
+  exit 1
+fi
+echo "cpack_test: $(basename "$deb") holds talmex, the bridges and talmex.1"
