@@ -140,7 +140,7 @@ TEST_F(HostFilesTest, ReadCharAndAtEndSequences) {
 }
 
 TEST_F(HostFilesTest, AppendCutsAtCtrlZInTheLastRecordOnly) {
-  const std::string early = "\x1A" + std::string(199, 'p');
+  const std::string early = std::string(1, '\x1A') + std::string(199, 'p');
   const std::string edge = std::string(72, 'p') + "\x1A" + std::string(127, 'q');  // first byte of the last 128
   const std::string before = std::string(71, 'p') + "\x1A" + std::string(128, 'q');
   struct Case {

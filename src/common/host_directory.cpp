@@ -70,9 +70,14 @@ std::vector<FixedString<12>> MakeDosNames(const std::vector<std::string>& names)
     std::string ext = dot == std::string_view::npos ? std::string() : ValidChars(name.substr(dot + 1), 3);
     if (base.empty()) base = "_";
     for (unsigned number = 1;; number++) {
-      std::string tail = "~" + std::to_string(number);
-      std::string candidate = base.substr(0, 8 - tail.size()) + tail;
-      if (!ext.empty()) candidate += "." + ext;
+      std::string tail = std::to_string(number);
+      std::string candidate = base.substr(0, 7 - tail.size());
+      candidate += '~';
+      candidate += tail;
+      if (!ext.empty()) {
+        candidate += '.';
+        candidate += ext;
+      }
       if (taken.insert(candidate).second) {
         result[i] = candidate;
         break;
