@@ -68,7 +68,7 @@ std::vector<FixedString<12>> MakeDosNames(const std::vector<std::string>& names)
     std::size_t dot = name.rfind('.');
     std::string base = ValidChars(name.substr(0, dot), 6);
     std::string ext = dot == std::string_view::npos ? std::string() : ValidChars(name.substr(dot + 1), 3);
-    if (base.empty()) base = "_";
+    if (base.empty()) base.assign(1, '_');
     for (unsigned number = 1;; number++) {
       std::string tail = std::to_string(number);
       std::string candidate = base.substr(0, 7 - tail.size());
