@@ -129,6 +129,23 @@ TEST(PatchSelection, ListLeadsToADirectoryNamedList) {
   EXPECT_EQ(tree.Read("quake/TALMEX.INI"), "C:\\QUAKE\r\nC:\\QUAKE\\LIST\r\n");
 }
 
+// With an empty Quake directory the listing's change of directory changes
+// nothing, so it lists the directory the shell started in.
+TEST(PatchSelection, EmptyQuakeDirectoryListsTheCurrentDirectory) {
+  DosTree tree;
+  AddUsualWorld(tree);
+  AddPatch(tree, "home/hispatch", "", {});
+  tree.Dir("home/nopatch");
+  tree.File("home/TALMEX.INI", "\r\n");
+  TalmexResult result = RunTalmex(RunIn(tree, "home", "list\r\r"));
+
+  EXPECT_EQ(result.exitCode, 0) << result.out << result.err;
+  EXPECT_EQ(LinesBetween(Lines(result.out), kPatchPrompt + "list", kPatchPrompt),
+            (std::vector<std::string>{"", kHeading, "HISPATCH", ""}));
+  EXPECT_EQ(Screens(result.out).back(), kFarewell);
+  EXPECT_EQ(tree.Read("home/TALMEX.INI"), "\r\n");
+}
+
 // Line 1 of TALMEX.INI is taken as stored; the answer is joined to it and
 // both lines are written back upper-cased, CR LF each, nothing behind.
 TEST(PatchSelection, JoinsTheAnswerToTheQuakeDirectory) {
