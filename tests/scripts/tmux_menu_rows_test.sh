@@ -1,0 +1,131 @@
+#!/bin/bash
+# The menu's rows of names on a real 80-column terminal: eight names fill a
+# row, so its line end leaves an empty line; a ninth starts a second row; no
+# names leave the heading alone. Each with and without PROGS.DAT, whose
+# state every pass of the menu looks up afresh.
+source "$(dirname "${BASH_SOURCE[0]}")/tmux_lib.sh"
+
+make_drive
+EIGHT=(zzzzzzzz.qc items.qc ai2.qc Z9.qc a.qc weapons.qc b_x.qc ai.qc)
+make_patch EIGHT ../progs.dat "${EIGHT[@]}"
+make_patch NINE ../progs.dat "${EIGHT[@]}" defs.qc
+make_patch NONE ../progs.dat "// no sources yet"
+
+PATCH_PROMPT="Please enter the QuakeC Game Patch (enter 'list' for a list of patches: "
+MENU="<E>dit a QC File
+<C>ompile current files
+<M>odify PROGS.SRC file
+<N>ew QC File
+<W>ork on another QuakeC Patch
+<L>ist QuakeC Directories
+<T>est with QUAKE
+<Q>uit
+Enter choice: "
+ROW_OF_EIGHT="         A        AI       AI2       B_X     ITEMS   WEAPONS        Z9  ZZZZZZZZ"
+ROW_OF_NINE="         A        AI       AI2       B_X      DEFS     ITEMS   WEAPONS        Z9"
+
+# make_dat PATCH SIZE STAMP
+make_dat() {
+  head -c "$2" /dev/zero >"$WORK/c/QUAKE/$1/PROGS.DAT"
+  TZ=UTC touch -d "$3" "$WORK/c/QUAKE/$1/PROGS.DAT"
+}
+
+redraw() { hexkeys 0d; }
+
+# switch_to PROMPT_ROW PATCH: the W command, answered with PATCH.
+switch_to() {
+  keys w
+  hexkeys 0d
+  expect_rows_from "$1" 72 "$1" <<<"$PATCH_PROMPT"
+  keys "$2"
+  hexkeys 0d
+}
+
+start_shell rows "$WORK/c/QUAKE" molp
+expect_rows_from 5 72 5 <<<"$PATCH_PROMPT"
+keys eight
+hexkeys 0d
+
+expect_screen 14 13 <<EOF
+Available .QC Files:
+$ROW_OF_EIGHT
+
+
+
+$MENU
+EOF
+expect_eq "heading" "$(row_exact 0)" "Available .QC Files: "
+expect_eq "full row" "$(row_exact 1)" "$ROW_OF_EIGHT"
+
+make_dat EIGHT 512 "1999-08-05 09:07:30"
+redraw
+expect_screen 14 14 <<EOF
+Available .QC Files:
+$ROW_OF_EIGHT
+
+
+PROGS.DAT (512 bytes) last modified on 8-05-1999 at 09:07
+
+$MENU
+EOF
+
+switch_to 15 nine
+expect_screen 14 13 <<EOF
+Available .QC Files:
+$ROW_OF_NINE
+  ZZZZZZZZ
+
+
+$MENU
+EOF
+expect_eq "second row" "$(row_exact 2)" "  ZZZZZZZZ"
+
+make_dat NINE 12345 "2003-12-31 23:59:58"
+redraw
+expect_screen 14 14 <<EOF
+Available .QC Files:
+$ROW_OF_NINE
+  ZZZZZZZZ
+
+PROGS.DAT (12345 bytes) last modified on 12-31-2003 at 23:59
+
+$MENU
+EOF
+
+# The status line follows the PROGS.DAT that is there now.
+rm "$WORK/c/QUAKE/NINE/PROGS.DAT"
+redraw
+expect_screen 14 13 <<EOF
+Available .QC Files:
+$ROW_OF_NINE
+  ZZZZZZZZ
+
+
+$MENU
+EOF
+
+switch_to 14 NONE
+expect_screen 14 12 <<EOF
+Available .QC Files:
+
+
+
+$MENU
+EOF
+
+make_dat NONE 0 "2000-01-01 00:00:00"
+redraw
+expect_screen 14 13 <<EOF
+Available .QC Files:
+
+
+PROGS.DAT (0 bytes) last modified on 1-01-2000 at 00:00
+
+$MENU
+EOF
+
+keys q
+hexkeys 0d
+wait_exit
+expect_eq "exit code" "$EXIT_CODE" 0
+echo "ok: rows of eight, nine and no names, with and without PROGS.DAT"
