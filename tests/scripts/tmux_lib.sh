@@ -10,19 +10,20 @@ command -v tmux >/dev/null || { echo "tmux is not installed" >&2; exit 1; }
 # Generous, for a loaded CI machine; a passing run never waits this long.
 WAIT_SECONDS=${TALMEX_TMUX_WAIT:-20}
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/zorvane-tmux.XXXXXX")
-SOCKET="zorvane-$(basename "$0" .sh)-$$"
+# A private server whose socket goes away with the temporary directory.
+SOCKET=$WORK/tmux.sock
 CASE=""
 TARGET=""
 unset TMUX
 
 cleanup() {
-  tmux -L "$SOCKET" kill-server >/dev/null 2>&1
+  tmux -S "$SOCKET" kill-server >/dev/null 2>&1
   rm -rf "$WORK"
 }
 trap cleanup EXIT
 trap 'exit 1' INT TERM HUP
 
-tmx() { tmux -L "$SOCKET" -f /dev/null "$@"; }
+tmx() { tmux -S "$SOCKET" -f /dev/null "$@"; }
 
 now_ms() { echo $(($(date +%s%N) / 1000000)); }
 
