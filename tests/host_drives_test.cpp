@@ -143,7 +143,8 @@ TEST_F(HostDrivesTest, NamesLongerThanAPathStringAreNeverCut) {
   std::string deep = "QUAKE/" + std::string(70, 'd');
   tree.File(deep + "/PROGS.SRC", "");
   HostDos& dos = Start("QUAKE");
-  ShellString name = std::string(70, 'd') + "\\PROGS.SRC";  // 80 characters
+  const std::string longName = std::string(70, 'd') + "\\PROGS.SRC";  // 80 characters
+  ShellString name = longName;
   ASSERT_EQ(name.Length(), 80u);
   FileEntry entry;
   EXPECT_EQ(dos.FindFirst(name, kAttrArchive, entry), kDosPathNotFound);
