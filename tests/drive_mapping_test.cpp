@@ -1,0 +1,69 @@
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "support/dos_tree.h"
+
+namespace {
+
+// A mapping the layer cannot honour ends the run before anything is drawn.
+TEST(DriveMapping, BadMappingsEndBeforeAnythingIsDrawn) {
+  DosTree tree;
+  tree.Dir("QUAKE");
+  tree.Dir("ELSEWHERE");
+  struct Case {
+    std::string drives;
+    std::string cwd;
+    std::string names;  // what the message must name
+  } cases[] = {
+      {"C", tree.Path("QUAKE"), "\"C\""},
+      {"CC=" + tree.Root(), tree.Path("QUAKE"), "CC="},
+      {"1=" + tree.Root(), tree.Path("QUAKE"), "1="},
+      {"C=" + tree.Path("MISSING"), tree.Path("QUAKE"), "MISSING"},
+      {"C=" + tree.Root() + ";D=" + tree.Path("QUAKE/x"), tree.Path("QUAKE"), "D="},
+      {"C=" + tree.Path("QUAKE"), tree.Path("ELSEWHERE"), "ELSEWHERE"},  // the working directory is on no drive
+  };
+  for (const Case& c : cases) {
+    TalmexRun run;
+    run.cwd = c.cwd;
+    run.drives = c.drives;
+    run.input = "\r";
+    TalmexResult result = RunTalmex(run);
+    EXPECT_EQ(result.exitCode, 2) << c.drives;
+    EXPECT_EQ(result.out, "") << c.drives;
+    EXPECT_NE(result.err.find(c.names), std::string::npos) << result.err;
+    EXPECT_EQ(result.err.find('\n'), result.err.size() - 1) << "one line: " << result.err;
+  }
+}
+
+TEST(DriveMapping, LettersInEitherCaseAndTheLongestPrefixWin) {
+  DosTree tree;
+  tree.File("QUAKE/QUAKE.EXE", "");
+  tree.File("QUAKE/MYMOD/PROGS.SRC", "");
+  TalmexRun run;
+  run.cwd = tree.Path("QUAKE");
+  run.drives = "c=" + tree.Root() + ";;q=" + tree.Path("QUAKE");
+  run.input = "mymod\r";
+  TalmexResult result = RunTalmex(run);
+  // No compiler anywhere: the run ends after the scan, with TALMEX.INI
+  // written on drive Q:, which holds the working directory.
+  EXPECT_EQ(result.exitCode, 1) << result.out << result.err;
+  EXPECT_EQ(tree.Read("QUAKE/TALMEX.INI"), "Q:\\\r\nQ:\\MYMOD\r\n");
+}
+
+TEST(CommandLine, HelpAndVersionComeBeforeAnythingElse) {
+  DosTree tree;
+  for (const char* option : {"--help", "--version"}) {
+    TalmexRun run;
+    run.cwd = tree.Root();
+    run.drives = "C=" + tree.Path("NOT-THERE");  // never looked at
+    run.args = {option};
+    TalmexResult result = RunTalmex(run);
+    EXPECT_EQ(result.exitCode, 0) << option;
+    EXPECT_NE(result.out.find(option == std::string("--help") ? "Usage: talmex" : "0.8 Beta"), std::string::npos)
+        << result.out;
+    EXPECT_EQ(result.out.find("\x1b[H"), std::string::npos);
+  }
+}
+
+}  // namespace
