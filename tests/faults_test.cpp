@@ -1,0 +1,385 @@
+// Faults injected into the world of a running shell: directories that go
+// away while it waits, full file systems, odd TALMEX.INI files, children
+// that crash or spoil their input. Each case states how the run ends and
+// what is left on disk.
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "support/dos_tree.h"
+#include "support/menu_world.h"
+#include "support/shell_session.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::string_view kPrompt = "Enter choice: ";
+constexpr std::string_view kFarewellEnd = "      you might think this needs or bug reports.\r\n";
+
+// A menu world whose patch has a PROGS.DAT, so that every pass shows the
+// status line while the patch directory is there.
+void AddWorldWithProgsDat(const DosTree& tree) {
+  AddMenuWorld(tree);
+  tree.File("quake/mymod/progs.dat", std::string(512, 'x'));
+}
+
+bool HasLine(const std::string& out, std::string_view line) {
+  for (const auto& l : Lines(out)) {
+    if (l == line) return true;
+  }
+  return false;
+}
+
+std::string LastLine(const std::string& out) {
+  std::vector<std::string> lines = Lines(out);
+  return lines.empty() ? std::string() : lines.back();
+}
+
+std::string Describe(const TalmexResult& r) {
+  return "exit " + std::to_string(r.exitCode) + " signal " + std::to_string(r.signal) +
+         (r.timedOut ? " (timed out)" : "") + "\n--- out ---\n" + r.out + "\n--- err ---\n" + r.err;
+}
+
+TEST(Faults, PatchDirectoryGoneWhileTheMenuWaits) {
+  struct Case {
+    const char* what;
+    bool renamed;
+    std::vector<std::string> listing;  // the patches "L" still finds
+  };
+  const Case cases[] = {
+      {"renamed", true, {"MOVED"}},
+      {"removed", false, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DosTree tree;
+    AddWorldWithProgsDat(tree);
+    ShellSession shell(MenuRun(tree, ""));
+    ASSERT_TRUE(shell.WaitFor(kPrompt)) << shell.Out();
+    ASSERT_NE(AfterLastClear(shell.Out()).find("PROGS.DAT ("), std::string::npos);
+    if (c.renamed) {
+      fs::rename(tree.Path("quake/mymod"), tree.Path("quake/moved"));
+    } else {
+      fs::remove_all(tree.Path("quake/mymod"));
+    }
+
+    // An empty choice draws the menu again: the names are the menu's own
+    // copy, the search for PROGS.DAT now finds nothing.
+    shell.Send("\r");
+    ASSERT_TRUE(shell.WaitFor(kPrompt)) << shell.Out();
+    EXPECT_EQ(Lines(AfterLastClear(shell.Out())),
+              Join({"Available .QC Files: ", "      DEFS   WEAPONS", "", ""}, MenuTail("")));
+
+    // "M" still starts the editor, in the directory the shell changed into.
+    shell.Send("m\r");
+    ASSERT_TRUE(shell.WaitFor(kPrompt)) << shell.Out();
+    auto calls = Calls(tree, "edit.log");
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].back(), "progs.src");
+    if (c.renamed) {
+      EXPECT_EQ(calls[0].front(), tree.Path("quake/moved"));
+    }
+
+    // "L" lists the Quake directory, then cannot change back.
+    shell.Send("l\r");
+    TalmexResult result = shell.Finish();
+    EXPECT_EQ(result.exitCode, 3) << Describe(result);
+    std::vector<std::string> tail = Join({"The following are valid QuakeC Patches:"}, c.listing);
+    tail.push_back("Runtime error 003 at 0310:0001.");
+    EXPECT_EQ(Tail(Lines(result.out), tail.size()), tail);
+    // Only the editor in the removed directory may have complained.
+    EXPECT_EQ(result.err.find("talmex"), std::string::npos) << result.err;
+  }
+}
+
+TEST(Faults, QuakeDirectoryGoneBeforeTestOrList) {
+  struct Case {
+    const char* keys;
+    const char* report;
+  };
+  const Case cases[] = {
+      {"t\r", "Runtime error 003 at 0320:0005."},
+      {"l\r", "Runtime error 003 at 0120:0101."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    DosTree tree;
+    AddWorldWithProgsDat(tree);
+    ShellSession shell(MenuRun(tree, ""));
+    ASSERT_TRUE(shell.WaitFor(kPrompt)) << shell.Out();
+    fs::rename(tree.Path("quake"), tree.Path("quake.old"));
+    shell.Send(c.keys);
+    TalmexResult result = shell.Finish();
+    EXPECT_EQ(result.exitCode, 3) << Describe(result);
+    EXPECT_EQ(LastLine(result.out), c.report);
+    EXPECT_FALSE(tree.Exists("quake.log")) << "the game was started";
+    EXPECT_TRUE(tree.Exists("quake.old/mymod/progs.src"));
+  }
+}
+
+TEST(Faults, ProgsSrcRemovedBeforeNew) {
+  DosTree tree;
+  AddMenuWorld(tree);
+  ShellSession shell(MenuRun(tree, ""));
+  ASSERT_TRUE(shell.WaitFor(kPrompt)) << shell.Out();
+  fs::remove(tree.Path("quake/mymod/progs.src"));
+  shell.Send("n\rextra\r");
+  TalmexResult result = shell.Finish();
+  EXPECT_EQ(result.exitCode, 2) << Describe(result);
+  EXPECT_EQ(LastLine(result.out), "Runtime error 002 at 0320:0001.");
+  // The editor ran first; the append creates nothing.
+  auto calls = Calls(tree, "edit.log");
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0].back(), "extra.QC");
+  EXPECT_FALSE(tree.Exists("quake/mymod/progs.src"));
+}
+
+TEST(Faults, QcFileThatIsADirectory) {
+  struct Case {
+    const char* what;
+    bool atStartUp;
+  };
+  for (const Case& c : {Case{"at start-up", true}, Case{"at the rescan after W", false}}) {
+    SCOPED_TRACE(c.what);
+    DosTree tree;
+    AddMenuWorld(tree);
+    auto replace = [&] {
+      fs::remove(tree.Path("quake/mymod/weapons.qc"));
+      tree.Dir("quake/mymod/weapons.qc");
+    };
+    if (c.atStartUp) replace();
+    ShellSession shell(MenuRun(tree, ""));
+    if (!c.atStartUp) {
+      ASSERT_TRUE(shell.WaitFor(kPrompt)) << shell.Out();
+      replace();
+      shell.Send("w\rmymod\r");
+    }
+    ASSERT_TRUE(shell.WaitFor("Press <ENTER> to continue.")) << shell.Out();
+    std::vector<std::string> lines = Lines(shell.Out());
+    EXPECT_EQ(Tail(lines, 5),
+              (std::vector<std::string>{"Searching for .QC files....", "Reading: DEFS.QC", "QC File WEAPONS.QC not found.",
+                                        "FOUND 1 ERROR(S).", "Press <ENTER> to continue."}));
+    shell.Send("\r");
+    ASSERT_TRUE(shell.WaitFor(kPrompt)) << shell.Out();
+    EXPECT_EQ(Lines(AfterLastClear(shell.Out()))[1], "      DEFS");
+    shell.Send("q\r");
+    TalmexResult result = shell.Finish();
+    EXPECT_EQ(result.exitCode, 0) << Describe(result);
+    EXPECT_TRUE(fs::is_directory(tree.Path("quake/mymod/weapons.qc")));
+  }
+}
+
+// TALMEX.INI in the shell's own directory HOME, which holds no QUAKE.EXE.
+TEST(Faults, TalmexIniThatIsOdd) {
+  const std::string megabyte(1 << 20, 'A');
+  const std::string usual = "C:\\QUAKE\r\nC:\\QUAKE\\MYMOD\r\n";
+  struct Case {
+    const char* what;
+    std::string ini;  // empty with directory set: TALMEX.INI is a directory
+    bool directory;
+    std::string keys;
+    int exitCode;
+    std::string lastLine;
+    std::string iniAfter;  // as left on disk
+  };
+  const Case cases[] = {
+      // Counts as absent: the shell asks for QUAKE.EXE; the rewrite then
+      // cannot open a directory.
+      {"a directory", "", true, "c:\\quake\rmymod\r", 5, "Runtime error 005 at 0120:0004.", ""},
+      // Empty QuakeDir: the answer is taken from the root of the drive.
+      {"empty", "", false, "quake\\mymod\rq\r", 0, std::string(kFarewellEnd.substr(0, kFarewellEnd.size() - 2)),
+       "\r\n\\QUAKE\\MYMOD\r\n"},
+      {"line 1 ended by 0x1A, binary behind it", std::string("C:\\QUAKE\x1a\x00\xff\x80\x1a\r\n", 15), false,
+       "mymod\rq\r", 0, std::string(kFarewellEnd.substr(0, kFarewellEnd.size() - 2)), usual},
+      {"line 1 ended by a lone LF", "C:\\QUAKE\n\x01\x02\x03", false, "mymod\rq\r", 0,
+       std::string(kFarewellEnd.substr(0, kFarewellEnd.size() - 2)), usual},
+      // A NUL is an ordinary character: no answer verifies, a listing
+      // cannot change into that directory.
+      {"a NUL in line 1", std::string("C:\\QUAKE\x00\x01\r\n", 12), false, "mymod\rlist\r", 3,
+       "Runtime error 003 at 0120:0101.", std::string("C:\\QUAKE\x00\x01\r\n", 12)},
+      // Cut at 255 characters and the rest skipped, without a line end too.
+      {"one line of a megabyte", "C:\\QUAKE\\" + megabyte + "\r\n", false, "mymod\r\r", 0,
+       std::string(kFarewellEnd.substr(0, kFarewellEnd.size() - 2)), "C:\\QUAKE\\" + megabyte + "\r\n"},
+      {"a megabyte without a line end", megabyte, false, "mymod\rlist\r", 3, "Runtime error 003 at 0120:0101.",
+       megabyte},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DosTree tree;
+    AddMenuWorld(tree);
+    if (c.directory) {
+      tree.Dir("home/TALMEX.INI");
+    } else {
+      tree.File("home/TALMEX.INI", c.ini);
+    }
+    TalmexRun run = MenuRun(tree, c.keys, "");
+    run.input = c.keys;
+    run.cwd = tree.Path("home");
+    run.timeoutSeconds = 20;
+    auto start = std::chrono::steady_clock::now();
+    TalmexResult result = RunTalmex(run);
+    auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_EQ(result.exitCode, c.exitCode) << Describe(result);
+    EXPECT_EQ(LastLine(result.out), c.lastLine);
+    EXPECT_LT(seconds, 10.0);
+    if (c.directory) {
+      EXPECT_TRUE(HasLine(result.out, "QUAKE.EXE not found...")) << result.out;
+      EXPECT_TRUE(fs::is_directory(tree.Path("home/TALMEX.INI")));
+    } else {
+      EXPECT_FALSE(HasLine(result.out, "QUAKE.EXE not found...")) << result.out;
+      EXPECT_TRUE(tree.Read("home/TALMEX.INI") == c.iniAfter) << "TALMEX.INI left with "
+                                                               << tree.Read("home/TALMEX.INI").size() << " bytes";
+    }
+  }
+}
+
+// A small tmpfs over the Quake directory, filled to the last block; the
+// tools stay outside it. Needs the right to mount.
+class FullQuakeDirectory {
+ public:
+  explicit FullQuakeDirectory(const DosTree& tree) : dir_(tree.Path("quake")) {
+    fs::create_directories(dir_);
+    if (mount("tmpfs", dir_.c_str(), "tmpfs", 0, "size=256k") != 0) {
+      why_ = std::string("cannot mount a tmpfs: ") + std::strerror(errno);
+      return;
+    }
+    mounted_ = true;
+  }
+  ~FullQuakeDirectory() {
+    if (mounted_) umount2(dir_.c_str(), MNT_DETACH);
+  }
+  bool Mounted() const { return mounted_; }
+  const std::string& Why() const { return why_; }
+
+  // Writes blocks until the file system refuses the next one.
+  void Fill() const {
+    std::ofstream filler(dir_ + "/filler.bin", std::ios::binary);
+    const std::string block(4096, 'f');
+    while (filler.write(block.data(), static_cast<std::streamsize>(block.size())) && filler.flush()) {
+    }
+  }
+
+ private:
+  std::string dir_;
+  std::string why_;
+  bool mounted_ = false;
+};
+
+// PROGS.SRC of exactly `size` bytes: the usual lines, then a comment line
+// that pads it.
+std::string ProgsSrcOfSize(std::size_t size) {
+  std::string text = "progs.dat\r\ndefs.qc\r\nweapons.qc\r\n";
+  text += "//" + std::string(size - text.size() - 4, '-') + "\r\n";
+  return text;
+}
+
+TEST(Faults, FullFileSystem) {
+  const std::size_t block = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+  struct Case {
+    const char* what;
+    std::string progsSrc;   // empty: the usual one
+    std::string ini;        // TALMEX.INI in QUAKE before the run; empty: none
+    std::string keys;       // after the patch answer
+    int exitCode;
+    std::string lastLine;
+    std::string progsSrcAfter;  // empty: unchanged
+    std::string iniAfter;
+  };
+  const std::string full = ProgsSrcOfSize(block);
+  const std::string almost = ProgsSrcOfSize(block - 3);
+  const std::string usualIni = "C:\\QUAKE\r\nC:\\QUAKE\\MYMOD\r\n";
+  const Case cases[] = {
+      // The new line needs a block of its own: nothing of it is written.
+      {"N appends to a PROGS.SRC that fills its last block", full, usualIni, "n\rnewfile\r", 101,
+       "Runtime error 101 at 0320:0002.", full, usualIni},
+      // What fits in the last block is written, as DOS would: the rest of
+      // PROGS.SRC is intact, a piece of the new name stands behind it.
+      {"N appends to a PROGS.SRC with three bytes left in its block", almost, usualIni, "n\rnewfile\r", 101,
+       "Runtime error 101 at 0320:0002.", almost + "new", usualIni},
+      // Created, then the first write fails: an empty TALMEX.INI is left.
+      {"TALMEX.INI created on a full disk", "", "", "", 101, "Runtime error 101 at 0120:0005.", "", ""},
+      // The truncation frees the old text's block, and the new text fits.
+      {"TALMEX.INI rewritten on a full disk", "", "C:\\QUAKE\r\nC:\\QUAKE\\OLD\r\n", "q\r", 0,
+       std::string(kFarewellEnd.substr(0, kFarewellEnd.size() - 2)), "", usualIni},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DosTree tree;
+    FullQuakeDirectory quake(tree);
+    if (!quake.Mounted()) GTEST_SKIP() << quake.Why();
+    AddMenuWorld(tree);
+    if (!c.progsSrc.empty()) tree.File("quake/mymod/progs.src", c.progsSrc);
+    const std::string progsSrcBefore = tree.Read("quake/mymod/progs.src");
+    if (!c.ini.empty()) tree.File("quake/TALMEX.INI", c.ini);
+    quake.Fill();
+
+    TalmexResult result = RunTalmex(MenuRun(tree, c.keys));
+    EXPECT_EQ(result.exitCode, c.exitCode) << Describe(result);
+    EXPECT_EQ(LastLine(result.out), c.lastLine);
+    EXPECT_EQ(tree.Read("quake/mymod/progs.src"), c.progsSrcAfter.empty() ? progsSrcBefore : c.progsSrcAfter);
+    EXPECT_TRUE(tree.Exists("quake/TALMEX.INI"));
+    EXPECT_EQ(tree.Read("quake/TALMEX.INI"), c.iniAfter);
+  }
+}
+
+// Children that end badly or leave their input spoiled: the next screen is
+// the menu as before, and the shell goes on taking keys.
+TEST(Faults, ChildThatEndsBadly) {
+  struct Case {
+    const char* what;
+    std::string body;  // after the recorder line
+  };
+  const Case cases[] = {
+      {"crashes", "kill -SEGV $$"},
+      {"is killed", "kill -KILL $$"},
+      {"closes its standard input and output", "exec 0<&- 1>&- 2>&-; exit 3"},
+      {"leaves its standard input non-blocking",
+       "perl -MFcntl -e 'fcntl(STDIN, F_SETFL, fcntl(STDIN, F_GETFL, 0) | O_NONBLOCK) or die'"},
+      {"writes without a line end", "printf 'half a line'"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DosTree tree;
+    AddWorldWithProgsDat(tree);
+    tree.Tool("tools/EDIT.COM", RecorderBody(tree, "edit.log") + "\n" + c.body);
+    ShellSession shell(MenuRun(tree, ""));
+    ASSERT_TRUE(shell.WaitFor(kPrompt)) << shell.Out();
+    std::string first = AfterLastClear(shell.Out());
+    shell.Send("m\r");
+    ASSERT_TRUE(shell.WaitFor(kPrompt)) << shell.Out();
+    EXPECT_EQ(Calls(tree, "edit.log").size(), 1u);
+    EXPECT_EQ(AfterLastClear(shell.Out()), first);
+    shell.Send("q\r");
+    TalmexResult result = shell.Finish();
+    EXPECT_EQ(result.exitCode, 0) << Describe(result);
+    EXPECT_TRUE(result.out.ends_with(kFarewellEnd)) << result.out;
+  }
+}
+
+// A console that goes away while the shell writes: a failed write ends it
+// with 101, no hang and no signal.
+TEST(Faults, ConsoleOutputClosed) {
+  DosTree tree;
+  AddMenuWorld(tree);
+  ShellSession shell(MenuRun(tree, ""));
+  ASSERT_TRUE(shell.WaitFor(kPrompt)) << shell.Out();
+  shell.CloseOutput();
+  shell.Send("\r");
+  TalmexResult result = shell.Finish();
+  EXPECT_EQ(result.signal, 0);
+  EXPECT_EQ(result.exitCode, 101);
+  EXPECT_EQ(result.err, "talmex: console write failed\n");
+}
+
+}  // namespace
