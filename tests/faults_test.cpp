@@ -333,6 +333,56 @@ TEST(Faults, FullFileSystem) {
   }
 }
 
+// The same writes against a file-size limit (ulimit -f): they fail as on a
+// full disk instead of ending the shell with SIGXFSZ.
+TEST(Faults, FileSizeLimit) {
+  struct Case {
+    const char* what;
+    bool withIni;
+    std::string keys;
+    int exitCode;
+    std::string lastLine;
+    std::string iniAfter;
+  };
+  const std::string usualIni = "C:\\QUAKE\r\nC:\\QUAKE\\MYMOD\r\n";
+  const Case cases[] = {
+      // Truncated, then the first write fails: TALMEX.INI is left empty.
+      {"TALMEX.INI rewritten", true, "", 101, "Runtime error 101 at 0120:0005.", ""},
+      // PROGS.SRC is already at the limit: nothing is appended.
+      {"N appends to PROGS.SRC", false, "n\rnewfile\r", 101, "Runtime error 101 at 0320:0002.", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DosTree tree;
+    AddMenuWorld(tree);
+    if (c.withIni) tree.File("quake/TALMEX.INI", "C:\\QUAKE\r\nC:\\QUAKE\\OLD\r\n");
+    const std::string progsSrcBefore = tree.Read("quake/mymod/progs.src");
+    // Without TALMEX.INI the first one is still created, within the limit.
+    long long limit = c.withIni ? 0 : static_cast<long long>(progsSrcBefore.size());
+    if (!c.withIni) tree.File("quake/TALMEX.INI", std::string(usualIni));
+    ShellSession shell(MenuRun(tree, c.keys), limit);
+    TalmexResult result = shell.Finish();
+    EXPECT_EQ(result.signal, 0) << Describe(result);
+    EXPECT_EQ(result.exitCode, c.exitCode) << Describe(result);
+    EXPECT_EQ(LastLine(result.out), c.lastLine);
+    EXPECT_EQ(tree.Read("quake/mymod/progs.src"), progsSrcBefore);
+    if (c.withIni) {
+      EXPECT_EQ(tree.Read("quake/TALMEX.INI"), c.iniAfter);
+    }
+  }
+}
+
+// What the shell ignores for itself (a closed output, the file-size limit)
+// is not passed on: a child starts with no signal ignored.
+TEST(Faults, ChildStartsWithNoSignalIgnored) {
+  DosTree tree;
+  AddMenuWorld(tree);
+  tree.Tool("tools/EDIT.COM", "sed -n 's/^SigIgn:[[:space:]]*//p' /proc/$$/status > \"" + tree.Path("sigign") + "\"");
+  TalmexResult result = RunTalmex(MenuRun(tree, "m\rq\r"));
+  EXPECT_EQ(result.exitCode, 0) << Describe(result);
+  EXPECT_EQ(tree.Read("sigign"), "0000000000000000\n");
+}
+
 // Children that end badly or leave their input spoiled: the next screen is
 // the menu as before, and the shell goes on taking keys.
 TEST(Faults, ChildThatEndsBadly) {

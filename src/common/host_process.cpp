@@ -19,8 +19,8 @@ constexpr std::size_t kTailLimit = 126;
 
 // Dispositions the shell or its console may have changed; the child starts
 // with the defaults like any program started from a prompt.
-constexpr int kResetSignals[] = {SIGINT,  SIGQUIT, SIGTSTP, SIGTERM, SIGHUP,
-                                 SIGPIPE, SIGCHLD, SIGTTOU, SIGTTIN, SIGWINCH};
+constexpr int kResetSignals[] = {SIGINT,  SIGQUIT, SIGTSTP, SIGTERM, SIGHUP,  SIGPIPE,
+                                 SIGXFSZ, SIGCHLD, SIGTTOU, SIGTTIN, SIGWINCH};
 
 DosStatus ExecStatus(int error) {
   switch (error) {

@@ -103,6 +103,8 @@ void TakeTerminal() {
   }
   // A closed output shall show as a failed write, not end the shell unseen.
   SetHandler(SIGPIPE, SIG_IGN, 0);
+  // Likewise a write beyond the file-size limit: error 101, as a full disk.
+  SetHandler(SIGXFSZ, SIG_IGN, 0);
   SetHandler(SIGCONT, OnContinue, SA_RESTART);
   SetHandler(SIGWINCH, OnResize, SA_RESTART);
   EnterShellMode(false);
