@@ -26,6 +26,17 @@ if [ -z "$editor" ]; then
   exit 127
 fi
 
+# The shell names a new QC file NAME.QC but lists it in PROGS.SRC as
+# NAME.qc; the compiler on a case-sensitive system opens the latter, so a
+# file that does not exist yet gets its extension in lower case.
+for file in "$@"; do
+  shift
+  case $file in
+    *.QC) [ -e "$file" ] || file=${file%.QC}.qc ;;
+  esac
+  set -- "$@" "$file"
+done
+
 # $VISUAL and $EDITOR may carry options ("emacs -nw"), as for other programs.
 sh -c "$editor"' "$@"' "$editor" "$@"
 status=$?

@@ -165,11 +165,22 @@ visual-editor plain-editor $tmp/ed visual-editor
 EOF
 
 # An editor setting with options, and a file name with a blank, stay intact.
-VISUAL="plain-editor -w" run "$patch" "$tmp/ed:$sys" "$tools/EDIT.COM" 'my file.QC'
+VISUAL="plain-editor -w" run "$patch" "$tmp/ed:$sys" "$tools/EDIT.COM" 'my file.qc'
 expect_record "EDIT.COM with options in VISUAL" "prog=plain-editor
 cwd=$patch_real
 arg=-w
-arg=my file.QC"
+arg=my file.qc"
+
+# A new QC file gets the lower-case extension that its PROGS.SRC line has;
+# an existing one keeps its name.
+: > "$patch/Old.QC"
+VISUAL=plain-editor run "$patch" "$tmp/ed:$sys" "$tools/EDIT.COM" mymod.QC Old.QC notes.TXT
+expect_record "EDIT.COM with a new QC file" "prog=plain-editor
+cwd=$patch_real
+arg=mymod.qc
+arg=Old.QC
+arg=notes.TXT"
+rm -f "$patch/Old.QC"
 FAKE_STATUS=1 VISUAL=plain-editor run "$patch" "$tmp/ed:$sys" "$tools/EDIT.COM" progs.src
 expect_status "EDIT.COM after the editor failed" 1
 
