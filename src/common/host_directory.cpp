@@ -54,6 +54,7 @@ std::vector<FixedString<12>> MakeDosNames(const std::vector<std::string>& names)
   std::vector<FixedString<12>> result(names.size());
   std::vector<bool> named(names.size(), false);
   std::unordered_set<std::string> taken;
+  std::unordered_map<std::string, unsigned> nextNumber;
   for (std::size_t i = 0; i < names.size(); i++) {
     std::string upper = Upper(names[i]);
     if (IsValidDosName(upper) && taken.insert(upper).second) {
@@ -69,7 +70,11 @@ std::vector<FixedString<12>> MakeDosNames(const std::vector<std::string>& names)
     std::string base = ValidChars(name.substr(0, dot), 6);
     std::string ext = dot == std::string_view::npos ? std::string() : ValidChars(name.substr(dot + 1), 3);
     if (base.empty()) base.assign(1, '_');
-    for (unsigned number = 1;; number++) {
+    // Numbers go up per basis, so a directory of thousands of similar long
+    // names is not searched from ~1 again for each of them.
+    unsigned& next = nextNumber[base + "." + ext];
+    for (unsigned number = next + 1;; number++) {
+      next = number;
       std::string tail = std::to_string(number);
       std::string candidate = base.substr(0, 7 - tail.size());
       candidate += '~';

@@ -106,7 +106,6 @@ bool Describe(const std::string& hostPath, std::string_view hostName, const Fixe
 struct HostDrives::Walk {
   char drive = 0;
   std::vector<std::string> hostParts;  // below the drive's root
-  std::vector<std::string> dosParts;
   std::string missing;                 // the last component, when only it is missing
 };
 
@@ -170,15 +169,9 @@ DosStatus HostDrives::WalkTo(std::string_view name, Walk& walk) {
   if (!d.mapped) return kDosInvalidDrive;
   walk.drive = drive;
   walk.hostParts.clear();
-  walk.dosParts.clear();
   walk.missing.clear();
   if (name.empty() || !IsSeparator(name[0])) {
-    for (std::string_view part : SplitComponents(d.current)) {
-      const HostListing* listing = directories_.Get(JoinHost(d.root, walk.hostParts));
-      int at = listing ? listing->FindHost(part) : -1;
-      walk.dosParts.push_back(at >= 0 ? std::string(listing->entries[at].dosName.View()) : std::string(part));
-      walk.hostParts.emplace_back(part);
-    }
+    for (std::string_view part : SplitComponents(d.current)) walk.hostParts.emplace_back(part);
   }
   std::vector<std::string_view> parts = SplitComponents(name);
   for (std::size_t i = 0; i < parts.size(); i++) {
@@ -187,7 +180,6 @@ DosStatus HostDrives::WalkTo(std::string_view name, Walk& walk) {
     if (part == "..") {
       if (walk.hostParts.empty()) return kDosPathNotFound;
       walk.hostParts.pop_back();
-      walk.dosParts.pop_back();
       continue;
     }
     const HostListing* listing = directories_.Get(JoinHost(d.root, walk.hostParts));
@@ -199,9 +191,28 @@ DosStatus HostDrives::WalkTo(std::string_view name, Walk& walk) {
       return kDosFileNotFound;
     }
     walk.hostParts.push_back(listing->entries[at].hostName);
-    walk.dosParts.emplace_back(listing->entries[at].dosName.View());
   }
   return kDosOk;
+}
+
+// The DOS names of host components below a drive's root, joined with
+// backslashes; a component that is gone shows its host name upper-cased.
+ShellString HostDrives::DosPathBelow(char drive, const std::vector<std::string>& hostParts) {
+  const std::string& root = drives_[drive - 'A'].root;
+  std::vector<std::string> at;
+  ShellString path;
+  for (const std::string& part : hostParts) {
+    const HostListing* listing = directories_.Get(JoinHost(root, at));
+    int found = listing ? listing->FindHost(part) : -1;
+    if (!at.empty()) path.Append('\\');
+    if (found >= 0) {
+      path.Append(listing->entries[found].dosName.View());
+    } else {
+      for (char c : part) path.Append(Upper(c));
+    }
+    at.push_back(part);
+  }
+  return path;
 }
 
 HostDrives::Resolved HostDrives::Resolve(std::string_view dosName) {
@@ -228,11 +239,7 @@ DosStatus HostDrives::CurrentDirOfDrive(char drive, ShellString& directory) {
   dosDrive.Append(':');
   Walk walk;
   WalkTo(dosDrive.View(), walk);
-  directory.Clear();
-  for (std::size_t i = 0; i < walk.dosParts.size(); i++) {
-    if (i > 0) directory.Append('\\');
-    directory.Append(walk.dosParts[i]);
-  }
+  directory = DosPathBelow(walk.drive, walk.hostParts);
   return kDosOk;
 }
 
@@ -309,10 +316,7 @@ DosStatus HostDrives::FindFirst(std::string_view pattern, std::uint8_t mask, Fil
   s.directory.Clear();
   s.directory.Append(walk.drive);
   s.directory.Append(":\\");
-  for (std::size_t i = 0; i < walk.dosParts.size(); i++) {
-    if (i > 0) s.directory.Append('\\');
-    s.directory.Append(walk.dosParts[i]);
-  }
+  s.directory.Append(DosPathBelow(walk.drive, walk.hostParts).View());
   SpreadDosName(last, s.pattern);
   s.mask = mask;
   s.next = walk.hostParts.empty() ? 2 : 0;  // a drive's root has no "." and ".."
@@ -397,20 +401,10 @@ std::optional<std::string> HostDrives::DosPathOf(const std::string& hostPath) {
     }
   }
   if (best < 0) return std::nullopt;
-  std::string result(1, static_cast<char>('A' + best));
-  result += ":";
   std::vector<std::string> parts;
-  for (std::string_view part : SplitComponents(rest)) {
-    const HostListing* listing = directories_.Get(JoinHost(drives_[best].root, parts));
-    int at = listing ? listing->FindHost(part) : -1;
-    result += "\\";
-    if (at >= 0) {
-      result += listing->entries[at].dosName.View();
-    } else {
-      for (char c : part) result += Upper(c);
-    }
-    parts.emplace_back(part);
-  }
-  if (parts.empty()) result += "\\";
+  for (std::string_view part : SplitComponents(rest)) parts.emplace_back(part);
+  std::string result(1, static_cast<char>('A' + best));
+  result += ":\\";
+  result += DosPathBelow(static_cast<char>('A' + best), parts).View();
   return result;
 }

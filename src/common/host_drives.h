@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/dos.h"
 #include "common/host_directory.h"
@@ -54,6 +55,7 @@ class HostDrives {
   };
   struct Walk;
   DosStatus WalkTo(std::string_view dosName, Walk& walk);
+  ShellString DosPathBelow(char drive, const std::vector<std::string>& hostParts);
 
   Drive drives_[26];
   char current_ = 'C';
