@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <climits>
 #include <cstdlib>
 #include <ctime>
@@ -278,6 +279,32 @@ TEST_F(HostDrivesTest, PathIsShownInDosForm) {
   setenv("PATH", saved.c_str(), 1);
   EXPECT_EQ(dosPath, "C:\\TOOLS;.;Q:\\BIN;C:\\NEW;C:\\QUAKE");
   EXPECT_EQ(dos.GetEnvVar("NO_SUCH_VARIABLE_HERE"), "");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(HostDrivesTest, ALargeDirectoryIsNotReadAgainForEveryLookup) {
+  tree.Dir("BIG");
+  for (int i = 0; i < 10000; i++) {
+    int fd = open(tree.Path("BIG/file_with_a_long_name_" + std::to_string(i) + ".qc").c_str(), O_CREAT | O_WRONLY, 0644);
+    close(fd);
+  }
+  sleep(1);  // past the window in which a fresh directory stamp is not trusted
+  HostDos& dos = Start("BIG");
+  FileEntry entry;
+  ASSERT_EQ(dos.FindFirst("file_with_a_long_name_9999.qc", kAttrArchive, entry), 0);
+  EXPECT_EQ(entry.Name, "FI~10000.QC");  // the basis gives way to the number
+  auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < 1000; i++) {
+    ASSERT_EQ(dos.FindFirst("FILE_with_a_long_name_" + std::to_string(i * 7) + ".QC", kAttrArchive, entry), 0);
+    ASSERT_NE(dos.FindFirst("PROGS.DAT", kAttrArchive, entry), 0);
+  }
+  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  // Reading and naming 10,000 entries takes milliseconds; doing it per
+  // lookup would take seconds here.
+  EXPECT_LT(seconds, 2.0);
 }
 
 }  // namespace
