@@ -24,6 +24,9 @@ ShellString ExpandName(DosServices& dos, const ShellString& name) {
   }
   path.Append(rest);
   path = UpperText(path);
+  // Room for the drive and colon: a cut made after the folding could leave
+  // a "." or ".." behind.
+  path.Truncate(ShellString::kCapacity - 2);
 
   // path begins with a backslash; fold its components.
   std::string_view parts[128];
