@@ -7,7 +7,11 @@
 // column. It only collects bytes; the host console sends them.
 class ConsoleWriter {
  public:
-  void SetWidth(int width) { width_ = width > 0 ? width : 80; }
+  // A narrower window leaves the cursor in its last column.
+  void SetWidth(int width) {
+    width_ = width > 0 ? width : 80;
+    if (column_ >= width_) column_ = width_ - 1;
+  }
   void SetUtf8(bool utf8) { utf8_ = utf8; }
   int Width() const { return width_; }
   int Column() const { return column_; }
