@@ -1,0 +1,100 @@
+// DOS names for host names: the input is a set of host names separated by
+// "/" (sorted and without repeats, as a directory holds them). Every DOS
+// name is a valid 8.3 name and unique; a name whose upper-case form is valid
+// keeps it unless an earlier name took it. The names are then made as
+// files in a scratch directory, and every DOS name must find its own file
+// through the host drives, and a wildcard search must list each once.
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "common/host_directory.h"
+#include "common/host_drives.h"
+#include "fuzz_support.h"
+
+namespace {
+
+constexpr std::size_t kMostNames = 24;
+
+std::string root;
+std::unique_ptr<HostDrives> drives;
+
+std::string Upper(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 0x20);
+  }
+  return out;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  root = fuzz::ScratchDir("alias");
+  drives = std::make_unique<HostDrives>();
+  std::string error;
+  if (!drives->Configure(("C=" + root).c_str(), error) || !drives->StartAt(root, error)) fuzz::Fail(error);
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  std::string_view input(reinterpret_cast<const char*>(data), size);
+  std::set<std::string> unique;
+  for (std::size_t start = 0; start <= input.size();) {
+    std::size_t cut = input.find('/', start);
+    if (cut == std::string_view::npos) cut = input.size();
+    std::string name(input.substr(start, cut - start));
+    // What a host directory can hold.
+    if (!name.empty() && name != "." && name != ".." && name.size() <= 255 && name.find('\0') == std::string::npos) {
+      unique.insert(name);
+    }
+    start = cut + 1;
+  }
+  std::vector<std::string> names(unique.begin(), unique.end());
+  if (names.size() > kMostNames) names.resize(kMostNames);
+  std::string shown = fuzz::Shown(input);
+
+  std::vector<FixedString<12>> dos = MakeDosNames(names);
+  FUZZ_CHECK(dos.size() == names.size(), shown);
+  std::set<std::string> seen;
+  std::set<std::string> upperSeen;
+  for (std::size_t i = 0; i < names.size(); i++) {
+    std::string d(dos[i].View());
+    FUZZ_CHECK(IsValidDosName(d), "\"" + fuzz::Shown(d) + "\" for \"" + fuzz::Shown(names[i]) + "\" in " + shown);
+    FUZZ_CHECK(seen.insert(d).second, "\"" + d + "\" given twice in " + shown);
+    std::string upper = Upper(names[i]);
+    if (IsValidDosName(upper) && upperSeen.insert(upper).second) {
+      FUZZ_CHECK(d == upper, "\"" + fuzz::Shown(names[i]) + "\" became " + d + " in " + shown);
+    }
+  }
+  FUZZ_CHECK(MakeDosNames(names) == dos, "not stable for " + shown);
+
+  // The same names as files, found through the drives by their DOS names.
+  std::string dir = root + "/names";
+  std::error_code ignored;
+  std::filesystem::remove_all(dir, ignored);
+  fuzz::MakeDir(dir);
+  for (const std::string& name : names) fuzz::WriteFile(dir + "/" + name, "");
+  // The listing sorts by host bytes as MakeDosNames expects.
+  for (std::size_t i = 0; i < names.size(); i++) {
+    FileEntry entry;
+    std::string pattern = "C:\\NAMES\\" + std::string(dos[i].View());
+    FUZZ_CHECK(drives->FindFirst(pattern, kAttrHidden | kAttrSystem, entry) == kDosOk && entry.Name == dos[i],
+               pattern + " does not find itself in " + shown);
+  }
+  std::multiset<std::string> listed;
+  FileEntry entry;
+  for (DosStatus status = drives->FindFirst("C:\\NAMES\\*.*", kAttrHidden | kAttrSystem | kAttrDirectory, entry);
+       status == kDosOk && listed.size() <= names.size() + 2; status = drives->FindNext(entry)) {
+    listed.insert(std::string(entry.Name.View()));
+  }
+  std::multiset<std::string> expected(seen.begin(), seen.end());
+  expected.insert(".");
+  expected.insert("..");
+  FUZZ_CHECK(listed == expected, "*.* does not list each name once in " + shown);
+  return 0;
+}
