@@ -134,6 +134,7 @@ void HostConsole::EnterChildMode() {
 }
 
 void HostConsole::LeaveChildMode() {
+  ReclaimForeground();
   // A child may have left the terminal raw or without echo: set it all again.
   EnterShellMode(false);
   writer_.SetWidth(TerminalWidth());

@@ -16,6 +16,9 @@ termios shellMode;
 termios lineInputMode;
 bool haveTerminal = false;
 
+// Noted when a child starts, looked at when it has ended.
+bool foregroundAtChild = false;
+
 volatile sig_atomic_t state = kAway;
 volatile sig_atomic_t resized = 1;
 
@@ -124,9 +127,21 @@ void LeaveShellMode() {
 }
 
 void SetChildSignals() {
+  foregroundAtChild = haveTerminal && tcgetpgrp(STDIN_FILENO) == getpgrp();
   SetHandler(SIGINT, SIG_IGN, 0);
   SetHandler(SIGQUIT, SIG_IGN, 0);
   SetHandler(SIGTSTP, SIG_DFL, 0);
+}
+
+void ReclaimForeground() {
+  if (!foregroundAtChild || tcgetpgrp(STDIN_FILENO) == getpgrp()) return;
+  // From the background, tcsetpgrp raises SIGTTOU, which would stop the shell.
+  sigset_t ttou, saved;
+  sigemptyset(&ttou);
+  sigaddset(&ttou, SIGTTOU);
+  sigprocmask(SIG_BLOCK, &ttou, &saved);
+  tcsetpgrp(STDIN_FILENO, getpgrp());
+  sigprocmask(SIG_SETMASK, &saved, nullptr);
 }
 
 int TerminalWidth() {

@@ -21,6 +21,11 @@ void LeaveShellMode();
 // While a child program runs: the interrupt and quit keys are the child's
 // business, and a suspend stops the shell along with it.
 void SetChildSignals();
+// After a child: a child that made itself the terminal's foreground and
+// ended without handing it back (a job-control shell that was killed) would
+// leave the shell unable to read or set its terminal. The shell takes the
+// foreground back when it had it as the child started.
+void ReclaimForeground();
 
 // Columns of the terminal on standard output, 80 when it is no terminal.
 int TerminalWidth();

@@ -1,7 +1,8 @@
 #!/bin/bash
 # Children that end badly on a real terminal: crashed, killed, leaving the
 # terminal raw and without echo, closing their input, leaving the terminal
-# non-blocking, interrupted by Ctrl-C. Each time the child is given the mode
+# non-blocking, killed while holding the terminal's foreground, interrupted
+# by Ctrl-C. Each time the child is given the mode
 # the shell found, the menu comes back whole, the keys are the shell's own
 # again (one echo, Backspace), and the mode found at start is put back.
 source "$(dirname "${BASH_SOURCE[0]}")/faults_lib.sh"
@@ -46,6 +47,11 @@ run_child nonblocking \
   "perl -MFcntl -e 'fcntl(STDIN, F_SETFL, fcntl(STDIN, F_GETFL, 0) | O_NONBLOCK) or die'"
 after_child
 
+# A job-control shell puts itself in the terminal's foreground; killed, it
+# cannot hand the terminal back, and the shell must take it back itself.
+run_child foreground 'bash -ic "kill -KILL \$\$" 2>/dev/null'
+after_child
+
 # Ctrl-C while the child runs is the child's; the shell waits for its end.
 run_child interrupted 'trap "echo INT >>\"$w/edit.int\"; exit 7" INT; i=0; while [ $i -lt 200 ]; do sleep 0.1; i=$((i + 1)); done'
 hexkeys 03
@@ -53,4 +59,4 @@ wait_for_file "$WORK/edit.int"
 expect_eq "the child got the interrupt" "$(cat "$WORK/edit.int")" INT
 after_child
 
-echo "ok: menu, keys and terminal mode intact after a crashed, killed, raw, input-closing, non-blocking and interrupted child"
+echo "ok: menu, keys and terminal mode intact after a crashed, killed, raw, input-closing, non-blocking, foreground-holding and interrupted child"
