@@ -145,6 +145,25 @@ TEST(Faults, ProgsSrcRemovedBeforeNew) {
   EXPECT_FALSE(tree.Exists("quake/mymod/progs.src"));
 }
 
+// The line goes into the FIFO and is gone; the rescan opens the FIFO
+// without waiting for a writer and reads an empty list.
+TEST(Faults, ProgsSrcReplacedByAFifoBeforeNew) {
+  DosTree tree;
+  AddMenuWorld(tree);
+  ShellSession shell(MenuRun(tree, ""));
+  ASSERT_TRUE(shell.WaitFor(kPrompt)) << shell.Out();
+  fs::remove(tree.Path("quake/mymod/progs.src"));
+  ASSERT_EQ(mkfifo(tree.Path("quake/mymod/progs.src").c_str(), 0644), 0);
+  shell.Send("n\rextra\r");
+  ASSERT_TRUE(shell.WaitFor("Searching for .QC files....", 10000)) << shell.Out();
+  ASSERT_TRUE(shell.WaitFor(kPrompt, 10000)) << "the rescan hangs:\n" << shell.Out();
+  EXPECT_EQ(Lines(AfterLastClear(shell.Out())), Join({"Available .QC Files: ", "", "", ""}, MenuTail("")));
+  shell.Send("q\r");
+  TalmexResult result = shell.Finish();
+  EXPECT_EQ(result.exitCode, 0) << Describe(result);
+  EXPECT_EQ(fs::status(tree.Path("quake/mymod/progs.src")).type(), fs::file_type::fifo);
+}
+
 TEST(Faults, QcFileThatIsADirectory) {
   struct Case {
     const char* what;
@@ -184,10 +203,11 @@ TEST(Faults, QcFileThatIsADirectory) {
 TEST(Faults, TalmexIniThatIsOdd) {
   const std::string megabyte(1 << 20, 'A');
   const std::string usual = "C:\\QUAKE\r\nC:\\QUAKE\\MYMOD\r\n";
+  enum Kind { kFile, kDirectory, kFifo };
   struct Case {
     const char* what;
-    std::string ini;  // empty with directory set: TALMEX.INI is a directory
-    bool directory;
+    std::string ini;  // for a file
+    Kind kind;
     std::string keys;
     int exitCode;
     std::string lastLine;
@@ -196,30 +216,36 @@ TEST(Faults, TalmexIniThatIsOdd) {
   const Case cases[] = {
       // Counts as absent: the shell asks for QUAKE.EXE; the rewrite then
       // cannot open a directory.
-      {"a directory", "", true, "c:\\quake\rmymod\r", 5, "Runtime error 005 at 0120:0004.", ""},
+      {"a directory", "", kDirectory, "c:\\quake\rmymod\r", 5, "Runtime error 005 at 0120:0004.", ""},
+      // Absent as well; the rewrite finds no reader to write to, and does
+      // not wait for one.
+      {"a FIFO", "", kFifo, "c:\\quake\rmymod\r", 31, "Runtime error 031 at 0120:0004.", ""},
       // Empty QuakeDir: the answer is taken from the root of the drive.
-      {"empty", "", false, "quake\\mymod\rq\r", 0, std::string(kFarewellEnd.substr(0, kFarewellEnd.size() - 2)),
+      {"empty", "", kFile, "quake\\mymod\rq\r", 0, std::string(kFarewellEnd.substr(0, kFarewellEnd.size() - 2)),
        "\r\n\\QUAKE\\MYMOD\r\n"},
-      {"line 1 ended by 0x1A, binary behind it", std::string("C:\\QUAKE\x1a\x00\xff\x80\x1a\r\n", 15), false,
+      {"line 1 ended by 0x1A, binary behind it", std::string("C:\\QUAKE\x1a\x00\xff\x80\x1a\r\n", 15), kFile,
        "mymod\rq\r", 0, std::string(kFarewellEnd.substr(0, kFarewellEnd.size() - 2)), usual},
-      {"line 1 ended by a lone LF", "C:\\QUAKE\n\x01\x02\x03", false, "mymod\rq\r", 0,
+      {"line 1 ended by a lone LF", "C:\\QUAKE\n\x01\x02\x03", kFile, "mymod\rq\r", 0,
        std::string(kFarewellEnd.substr(0, kFarewellEnd.size() - 2)), usual},
       // A NUL is an ordinary character: no answer verifies, a listing
       // cannot change into that directory.
-      {"a NUL in line 1", std::string("C:\\QUAKE\x00\x01\r\n", 12), false, "mymod\rlist\r", 3,
+      {"a NUL in line 1", std::string("C:\\QUAKE\x00\x01\r\n", 12), kFile, "mymod\rlist\r", 3,
        "Runtime error 003 at 0120:0101.", std::string("C:\\QUAKE\x00\x01\r\n", 12)},
       // Cut at 255 characters and the rest skipped, without a line end too.
-      {"one line of a megabyte", "C:\\QUAKE\\" + megabyte + "\r\n", false, "mymod\r\r", 0,
+      {"one line of a megabyte", "C:\\QUAKE\\" + megabyte + "\r\n", kFile, "mymod\r\r", 0,
        std::string(kFarewellEnd.substr(0, kFarewellEnd.size() - 2)), "C:\\QUAKE\\" + megabyte + "\r\n"},
-      {"a megabyte without a line end", megabyte, false, "mymod\rlist\r", 3, "Runtime error 003 at 0120:0101.",
+      {"a megabyte without a line end", megabyte, kFile, "mymod\rlist\r", 3, "Runtime error 003 at 0120:0101.",
        megabyte},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     DosTree tree;
     AddMenuWorld(tree);
-    if (c.directory) {
+    if (c.kind == kDirectory) {
       tree.Dir("home/TALMEX.INI");
+    } else if (c.kind == kFifo) {
+      tree.Dir("home");
+      ASSERT_EQ(mkfifo(tree.Path("home/TALMEX.INI").c_str(), 0644), 0);
     } else {
       tree.File("home/TALMEX.INI", c.ini);
     }
@@ -233,9 +259,10 @@ TEST(Faults, TalmexIniThatIsOdd) {
     EXPECT_EQ(result.exitCode, c.exitCode) << Describe(result);
     EXPECT_EQ(LastLine(result.out), c.lastLine);
     EXPECT_LT(seconds, 10.0);
-    if (c.directory) {
+    if (c.kind != kFile) {
       EXPECT_TRUE(HasLine(result.out, "QUAKE.EXE not found...")) << result.out;
-      EXPECT_TRUE(fs::is_directory(tree.Path("home/TALMEX.INI")));
+      EXPECT_EQ(fs::status(tree.Path("home/TALMEX.INI")).type(),
+                c.kind == kDirectory ? fs::file_type::directory : fs::file_type::fifo);
     } else {
       EXPECT_FALSE(HasLine(result.out, "QUAKE.EXE not found...")) << result.out;
       EXPECT_TRUE(tree.Read("home/TALMEX.INI") == c.iniAfter) << "TALMEX.INI left with "

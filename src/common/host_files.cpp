@@ -20,11 +20,14 @@ constexpr DosStatus kDosInvalidHandle = 6;
 // looked for only in the last record.
 constexpr off_t kAppendTail = 128;
 
+// Not blocking for the open itself: a FIFO under a file's name would
+// otherwise hold it for good, waiting for a partner that never comes.
 int OpenRetrying(const char* path, int flags, mode_t mode = 0) {
   int fd;
   do {
-    fd = open(path, flags | O_CLOEXEC, mode);
+    fd = open(path, flags | O_CLOEXEC | O_NONBLOCK, mode);
   } while (fd < 0 && errno == EINTR);
+  if (fd >= 0) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   return fd;
 }
 
