@@ -2,8 +2,12 @@
 // away while it waits, full file systems, odd TALMEX.INI files, children
 // that crash or spoil their input. Each case states how the run ends and
 // what is left on disk.
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -457,6 +461,76 @@ TEST(Faults, ConsoleOutputClosed) {
   EXPECT_EQ(result.signal, 0);
   EXPECT_EQ(result.exitCode, 101);
   EXPECT_EQ(result.err, "talmex: console write failed\n");
+}
+
+// The terminal goes away (its master side closed) at a prompt, in the
+// pause after a confirmed compile, and while a child runs: the shell ends
+// by the hangup signal or, should it read first, by the end of its input.
+TEST(Faults, TerminalHangsUp) {
+  struct Case {
+    const char* what;
+    std::string keys;   // after the patch answer
+    std::string until;  // shown when the terminal goes
+  };
+  const Case cases[] = {
+      {"at a prompt", "", "Enter choice: "},
+      {"in the pause after a compile", "c\ry\r", "QuakeC Compilier finished..."},
+      {"while a child runs", "m\r", "editor runs"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DosTree tree;
+    AddWorldWithProgsDat(tree);
+    tree.Tool("tools/EDIT.COM", "echo editor runs; sleep 20");
+    TalmexRun run = MenuRun(tree, "");
+    std::vector<std::string> env = {"LANG=C", "HOME=/tmp", "TERM=xterm", "PATH=" + run.path, "TALMEX_DRIVES=" + run.drives};
+    std::vector<char*> envp;
+    for (auto& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::string binary = TALMEX_BINARY, molp = "molp";
+    char* argv[] = {binary.data(), molp.data(), nullptr};
+
+    int master = -1;
+    pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      if (chdir(run.cwd.c_str()) != 0) _exit(120);
+      execve(argv[0], argv, envp.data());
+      _exit(121);
+    }
+    std::string out;
+    auto readUntil = [&](std::string_view text) {
+      auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+      while (out.find(text) == std::string::npos && std::chrono::steady_clock::now() < deadline) {
+        pollfd p{master, POLLIN, 0};
+        if (poll(&p, 1, 50) <= 0) continue;
+        char buffer[4096];
+        ssize_t n = read(master, buffer, sizeof buffer);
+        if (n <= 0) break;
+        out.append(buffer, static_cast<std::size_t>(n));
+      }
+      return out.find(text) != std::string::npos;
+    };
+    EXPECT_TRUE(readUntil("patches: ")) << out;
+    std::string keys = "mymod\r" + c.keys;
+    EXPECT_EQ(write(master, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
+    out.clear();
+    EXPECT_TRUE(readUntil(c.until)) << out;
+    close(master);
+
+    int status = 0;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (waitpid(pid, &status, WNOHANG) == 0 && std::chrono::steady_clock::now() < deadline) usleep(10000);
+    if (std::chrono::steady_clock::now() >= deadline) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      ADD_FAILURE() << "the shell did not end after the hangup";
+      continue;
+    }
+    bool hungUp = WIFSIGNALED(status) && WTERMSIG(status) == SIGHUP;
+    bool inputEnded = WIFEXITED(status) && WEXITSTATUS(status) == 255;
+    EXPECT_TRUE(hungUp || inputEnded) << "status " << status;
+  }
 }
 
 }  // namespace
