@@ -353,18 +353,24 @@ Piped RunPiped(const Body& body, std::string_view input, bool closeOutput = fals
   int in[2], out[2], err[2];
   Piped result;
   if (pipe(in) || pipe(out) || pipe(err)) return result;
+  // Closed before the child exists, so its first write already fails.
+  if (closeOutput) {
+    close(out[0]);
+    out[0] = -1;
+  }
   pid_t pid = fork();
   if (pid == 0) {
     dup2(in[0], 0);
     dup2(out[1], 1);
     dup2(err[1], 2);
-    for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) close(fd);
+    for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) {
+      if (fd >= 0) close(fd);
+    }
     RunBody(body, "C");
   }
   close(in[0]);
   close(out[1]);
   close(err[1]);
-  if (closeOutput) close(out[0]);
   signal(SIGPIPE, SIG_IGN);
   if (write(in[1], input.data(), input.size()) != static_cast<ssize_t>(input.size())) ADD_FAILURE();
   close(in[1]);
