@@ -337,7 +337,7 @@ TEST(Faults, FullFileSystem) {
       // What fits in the last block is written, as DOS would: the rest of
       // PROGS.SRC is intact, a piece of the new name stands behind it.
       {"N appends to a PROGS.SRC with three bytes left in its block", almost, usualIni, "n\rnewfile\r", 101,
-       "Runtime error 101 at 0320:0002.", almost + "new", usualIni},
+       "Runtime error 101 at 0320:0002.", almost, usualIni},
       // Created, then the first write fails: an empty TALMEX.INI is left.
       {"TALMEX.INI created on a full disk", "", "", "", 101, "Runtime error 101 at 0120:0005.", "", ""},
       // The truncation frees the old text's block, and the new text fits.

@@ -303,7 +303,7 @@ TEST_F(HostFilesTest, AShortWriteIsAWriteError) {
   setrlimit(RLIMIT_FSIZE, &saved);
   signal(SIGXFSZ, oldHandler);
   EXPECT_EQ(status, kDosDiskWriteError);
-  EXPECT_EQ(tree.Read("out.txt"), "0123456789");
+  EXPECT_EQ(tree.Read("out.txt"), "");  // what fitted of the failed write is taken back
   EXPECT_EQ(files.CloseText(file), kDosOk);
 
   int full = open("/dev/full", O_WRONLY | O_CLOEXEC);

@@ -171,7 +171,15 @@ DosStatus HostFiles::WriteText(TextFile& file, std::string_view text) {
   if (!open) return kDosInvalidHandle;
   if (open->reader) return kDosAccessDenied;
   if (text.empty()) return kDosOk;
-  return WriteAll(open->fd, text);
+  struct stat before;
+  bool known = fstat(open->fd, &before) == 0;
+  DosStatus status = WriteAll(open->fd, text);
+  // What did fit of a failed write would leave half a line behind (a
+  // broken name in PROGS.SRC): the file goes back to what it was.
+  if (status != kDosOk && known && ftruncate(open->fd, before.st_size) == 0) {
+    lseek(open->fd, before.st_size, SEEK_SET);
+  }
+  return status;
 }
 
 DosStatus HostFiles::WriteLineEnd(TextFile& file) { return WriteText(file, "\r\n"); }
