@@ -55,14 +55,7 @@ Available .QC Files:
       DEFS
 
 
-<E>dit a QC File
-<C>ompile current files
-<M>odify PROGS.SRC file
-<N>ew QC File
-<W>ork on another QuakeC Patch
-<L>ist QuakeC Directories
-<T>est with QUAKE
-<Q>uit
+$MENU_LINES
 Enter choice: ${2:-}
 EOF
 }

@@ -16,6 +16,16 @@ CASE=""
 TARGET=""
 unset TMUX
 
+# The eight menu lines as every pass shows them; the prompt follows.
+MENU_LINES="<E>dit a QC File
+<C>ompile current files
+<M>odify PROGS.SRC file
+<N>ew QC File
+<W>ork on another QuakeC Patch
+<L>ist QuakeC Directories
+<T>est with QUAKE
+<Q>uit"
+
 cleanup() {
   tmux -S "$SOCKET" kill-server >/dev/null 2>&1
   rm -rf "$WORK"

@@ -19,14 +19,7 @@ MENU="Available .QC Files:
       DEFS      SUBS   WEAPONS
 
 
-<E>dit a QC File
-<C>ompile current files
-<M>odify PROGS.SRC file
-<N>ew QC File
-<W>ork on another QuakeC Patch
-<L>ist QuakeC Directories
-<T>est with QUAKE
-<Q>uit
+$MENU_LINES
 Enter choice: "
 
 start_shell editing "$WORK/c/QUAKE" molp

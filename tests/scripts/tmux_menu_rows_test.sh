@@ -12,14 +12,7 @@ make_patch NINE ../progs.dat "${EIGHT[@]}" defs.qc
 make_patch NONE ../progs.dat "// no sources yet"
 
 PATCH_PROMPT="Please enter the QuakeC Game Patch (enter 'list' for a list of patches: "
-MENU="<E>dit a QC File
-<C>ompile current files
-<M>odify PROGS.SRC file
-<N>ew QC File
-<W>ork on another QuakeC Patch
-<L>ist QuakeC Directories
-<T>est with QUAKE
-<Q>uit
+MENU="$MENU_LINES
 Enter choice: "
 ROW_OF_EIGHT="         A        AI       AI2       B_X     ITEMS   WEAPONS        Z9  ZZZZZZZZ"
 ROW_OF_NINE="         A        AI       AI2       B_X      DEFS     ITEMS   WEAPONS        Z9"

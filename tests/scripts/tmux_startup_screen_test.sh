@@ -28,19 +28,12 @@ EOF
   hexkeys 0d
   local sent
   sent=$(now_ms)
-  expect_screen 14 12 <<'EOF'
+  expect_screen 14 12 <<EOF
 Available .QC Files:
       DEFS      SUBS   WEAPONS     WORLD
 
 
-<E>dit a QC File
-<C>ompile current files
-<M>odify PROGS.SRC file
-<N>ew QC File
-<W>ork on another QuakeC Patch
-<L>ist QuakeC Directories
-<T>est with QUAKE
-<Q>uit
+$MENU_LINES
 Enter choice:
 EOF
   ELAPSED=$(($(now_ms) - sent))
