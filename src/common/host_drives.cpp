@@ -109,13 +109,13 @@ struct HostDrives::Walk {
   std::string missing;                 // the last component, when only it is missing
 };
 
-bool HostDrives::Configure(const char* spec, std::string& error) {
+bool HostDrives::Configure(const char* mapping, std::string& error) {
   for (Drive& d : drives_) d = Drive();
-  if (!spec) {
+  if (!mapping) {
     drives_['C' - 'A'].mapped = true;
     return true;
   }
-  std::string_view rest = spec;
+  std::string_view rest = mapping;
   while (!rest.empty()) {
     std::size_t cut = rest.find(';');
     std::string_view item = rest.substr(0, cut);

@@ -14,9 +14,9 @@
 // component without regard to case. Only the host layer uses this.
 class HostDrives {
  public:
-  // spec is the value of TALMEX_DRIVES, or nullptr for "C=/". False with a
+  // mapping is the value of TALMEX_DRIVES, or nullptr for "C=/". False with a
   // one-line reason when an entry is malformed or its directory missing.
-  bool Configure(const char* spec, std::string& error);
+  bool Configure(const char* mapping, std::string& error);
   // Makes the drive holding hostCwd current, with that directory current.
   bool StartAt(const std::string& hostCwd, std::string& error);
 
