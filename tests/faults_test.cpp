@@ -29,7 +29,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::string_view kPrompt = "Enter choice: ";
-constexpr std::string_view kFarewellEnd = "      you might think this needs or bug reports.\r\n";
 
 // A menu world whose patch has a PROGS.DAT, so that every pass shows the
 // status line while the patch directory is there.

@@ -37,7 +37,6 @@ int Count(const char* variable, int normal, int sanitized) {
 }
 
 constexpr std::string_view kPrompt = "Enter choice: ";
-constexpr std::string_view kFarewellEnd = "      you might think this needs or bug reports.\r\n";
 
 // Redraws by an empty line, the listing and its Enter, and a switch to the
 // same patch (which rewrites TALMEX.INI and rescans): each is one pass.

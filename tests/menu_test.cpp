@@ -108,9 +108,7 @@ TEST(MenuQuit, FarewellOnly) {
   std::vector<std::string> screens = Screens(result.out);
   ASSERT_EQ(screens.size(), 3u) << result.out;
   EXPECT_EQ(Lines(screens[1]), Join({"Available .QC Files: ", "      DEFS   WEAPONS", "", ""}, MenuTail("q")));
-  EXPECT_EQ(Lines(screens[2]), (std::vector<std::string>{"Thank you for using the Zorvane v0.8 Beta.",
-                                                          "      Contact zorvane@example.org for anything",
-                                                          "      you might think this needs or bug reports."}));
+  EXPECT_EQ(Lines(screens[2]), Lines(kFarewell));
   EXPECT_EQ(screens[2].substr(screens[2].size() - 2), "\r\n");
 }
 
@@ -203,9 +201,7 @@ TEST(MenuWork, EmptyPatchAnswerEndsTheRun) {
   std::vector<std::string> pass = Lines(screens[1]);
   ASSERT_GE(pass.size(), 2u);
   EXPECT_EQ(pass.back(), "Please enter the QuakeC Game Patch (enter 'list' for a list of patches: ");
-  EXPECT_EQ(Lines(screens[2]), (std::vector<std::string>{"Thank you for using the Zorvane v0.8 Beta.",
-                                                          "      Contact zorvane@example.org for anything",
-                                                          "      you might think this needs or bug reports."}));
+  EXPECT_EQ(Lines(screens[2]), Lines(kFarewell));
 }
 
 }  // namespace

@@ -5,14 +5,7 @@ set -uo pipefail
 
 tools=${TALMEX_SOURCE_DIR:?TALMEX_SOURCE_DIR is not set}/tools
 timeout=$(command -v timeout) || { echo "FAIL: timeout(1) is missing" >&2; exit 1; }
-tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
-failures=0
-
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-}
+source "$(dirname "${BASH_SOURCE[0]}")/check_lib.sh"
 
 # The utilities the bridges use, and nothing else of the host, so that the
 # real fteqcc or editor never gets in the way.
@@ -287,8 +280,4 @@ if script=$(command -v script); then
   done
 fi
 
-if [ "$failures" -ne 0 ]; then
-  echo "bridges_test: $failures check(s) failed" >&2
-  exit 1
-fi
-echo "bridges_test: all checks passed"
+finish bridges_test "all checks passed"

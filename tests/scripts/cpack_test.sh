@@ -8,14 +8,7 @@ if ! command -v dpkg-deb >/dev/null 2>&1; then
   echo "cpack_test: dpkg-deb is missing; no Debian package can be built here"
   exit 0
 fi
-tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
-failures=0
-
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-}
+source "$(dirname "${BASH_SOURCE[0]}")/check_lib.sh"
 
 if ! log=$(cd "$build" && timeout 300 cpack -G DEB -B "$tmp/out" 2>&1); then
   echo "FAIL: cpack -G DEB failed:
@@ -52,8 +45,4 @@ Depends libstdc++6
 Recommends fteqcc
 FIELDS
 
-if [ "$failures" -ne 0 ]; then
-  echo "cpack_test: $failures check(s) failed" >&2
-  exit 1
-fi
-echo "cpack_test: $(basename "$deb") holds talmex, the bridges and talmex.1"
+finish cpack_test "$(basename "$deb") holds talmex, the bridges and talmex.1"

@@ -10,14 +10,7 @@ fteqcc=$(command -v fteqcc) || {
   echo "FAIL: fteqcc is not installed (scripts/setup installs it)" >&2
   exit 1
 }
-tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
-failures=0
-
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-}
+source "$(dirname "${BASH_SOURCE[0]}")/check_lib.sh"
 
 # compile DIR: the bridge in DIR, fteqcc's directory alone on PATH besides
 # the basics, no terminal; sets $status and $output.
@@ -87,8 +80,4 @@ $output" ;;
   [ "$(stat -c %Y "$dat")" = "$stamp" ] || fail "the failed compile wrote PROGS.DAT again"
 fi
 
-if [ "$failures" -ne 0 ]; then
-  echo "demo_compile_test: $failures check(s) failed" >&2
-  exit 1
-fi
-echo "demo_compile_test: $patches demo patches compile; a syntax error keeps PROGS.DAT"
+finish demo_compile_test "$patches demo patches compile; a syntax error keeps PROGS.DAT"

@@ -28,15 +28,7 @@ to_place() {
       fresh_shell "$place-$SIG" molp
       keys built
       hexkeys 0d
-      expect_rows_from 13 14 13 <<<"Enter choice: "
-      keys c
-      hexkeys 0d
-      expect_rows_from 15 16 16 <<<"THIS WILL OVERWRITE THE CURRENT PROGS.DAT.
-Overwrite(Y/N)? "
-      keys y
-      hexkeys 0d
-      expect_screen 0 2 <<<"Running QuakeC Compilier...
-QuakeC Compilier finished..."
+      confirm_compile
       ;;
     startup)
       fresh_shell "$place-$SIG"

@@ -4,14 +4,7 @@
 set -uo pipefail
 
 build=${TALMEX_BUILD_DIR:?TALMEX_BUILD_DIR is not set}
-tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
-failures=0
-
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-}
+source "$(dirname "${BASH_SOURCE[0]}")/check_lib.sh"
 
 if ! log=$(DESTDIR=$tmp/stage cmake --install "$build" --prefix /usr 2>&1); then
   echo "FAIL: cmake --install failed:
@@ -70,8 +63,4 @@ if [ -x "$talmex" ]; then
   esac
 fi
 
-if [ "$failures" -ne 0 ]; then
-  echo "install_test: $failures check(s) failed" >&2
-  exit 1
-fi
-echo "install_test: talmex, the bridges and talmex.1 install under a prefix"
+finish install_test "talmex, the bridges and talmex.1 install under a prefix"

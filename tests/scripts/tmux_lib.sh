@@ -223,3 +223,17 @@ expect_shell_mode() {
     *) fail "terminal still echoes while the shell reads: $mode" ;;
   esac
 }
+
+# From the first menu of a patch with a PROGS.DAT: "C", confirmed with "y",
+# up to the ten-second pause after the compiler.
+confirm_compile() {
+  expect_rows_from 13 14 13 <<<"Enter choice: "
+  keys c
+  hexkeys 0d
+  expect_rows_from 15 16 16 <<<"THIS WILL OVERWRITE THE CURRENT PROGS.DAT.
+Overwrite(Y/N)? "
+  keys y
+  hexkeys 0d
+  expect_screen 0 2 <<<"Running QuakeC Compilier...
+QuakeC Compilier finished..."
+}

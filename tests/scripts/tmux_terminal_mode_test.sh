@@ -103,15 +103,7 @@ start_shell break "$WORK/c/QUAKE" molp
 expect_rows_from 4 72 4 <<<"$PATCH_PROMPT"
 keys mymod
 hexkeys 0d
-expect_rows_from 13 14 13 <<<"Enter choice: "
-keys c
-hexkeys 0d
-expect_rows_from 15 16 16 <<<"THIS WILL OVERWRITE THE CURRENT PROGS.DAT.
-Overwrite(Y/N)? "
-keys y
-hexkeys 0d
-expect_screen 0 2 <<<"Running QuakeC Compilier...
-QuakeC Compilier finished..."
+confirm_compile
 hexkeys 03
 wait_exit
 expect_eq "exit code after Ctrl-C in the pause" "$EXIT_CODE" 255

@@ -53,3 +53,10 @@ std::vector<std::string> Lines(std::string_view out);
 // What follows the last screen clear (ESC [ H ESC [ 2 J).
 std::string AfterLastClear(std::string_view out);
 inline constexpr std::string_view kClear = "\x1b[H\x1b[2J";
+
+// The farewell screen as the console writes it, and its last line.
+inline constexpr std::string_view kFarewell =
+    "Thank you for using the Zorvane v0.8 Beta.\r\n"
+    "      Contact zorvane@example.org for anything\r\n"
+    "      you might think this needs or bug reports.\r\n";
+inline constexpr std::string_view kFarewellEnd = kFarewell.substr(kFarewell.rfind("      you"));

@@ -89,9 +89,4 @@ inline std::vector<std::string> LastMenuNames(std::string_view out) {
   return names;
 }
 
-inline constexpr std::string_view kFarewell =
-    "Thank you for using the Zorvane v0.8 Beta.\r\n"
-    "      Contact zorvane@example.org for anything\r\n"
-    "      you might think this needs or bug reports.\r\n";
-
 }  // namespace patch_world
