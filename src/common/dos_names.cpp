@@ -2,16 +2,10 @@
 
 #include "common/text.h"
 
-namespace {
-
-bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-
-}  // namespace
-
 ShellString ExpandName(DosServices& dos, const ShellString& name) {
   std::string_view rest = name.View();
   char drive = dos.CurrentDrive();
-  if (rest.size() >= 2 && IsLetter(rest[0]) && rest[1] == ':') {
+  if (StartsWithDrive(rest)) {
     drive = UpperChar(rest[0]);
     rest.remove_prefix(2);
   }

@@ -12,6 +12,7 @@
 
 #include "common/dos_pattern.h"
 #include "common/host_files.h"
+#include "common/text.h"
 
 namespace {
 
@@ -19,9 +20,6 @@ constexpr std::size_t kDosNameLimit = 79;
 
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
-bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-
-char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 0x20) : c; }
 
 std::vector<std::string_view> SplitComponents(std::string_view path) {
   std::vector<std::string_view> parts;
@@ -130,7 +128,7 @@ bool HostDrives::Configure(const char* mapping, std::string& error) {
       error = "TALMEX_DRIVES: no such directory in entry \"" + std::string(item) + "\"";
       return false;
     }
-    Drive& d = drives_[Upper(item[0]) - 'A'];
+    Drive& d = drives_[UpperChar(item[0]) - 'A'];
     d.mapped = true;
     d.root = *root;
   }
@@ -161,8 +159,8 @@ bool HostDrives::StartAt(const std::string& hostCwd, std::string& error) {
 DosStatus HostDrives::WalkTo(std::string_view name, Walk& walk) {
   if (name.size() > kDosNameLimit) return kDosPathNotFound;  // never act on a cut name
   char drive = current_;
-  if (name.size() >= 2 && IsLetter(name[0]) && name[1] == ':') {
-    drive = Upper(name[0]);
+  if (StartsWithDrive(name)) {
+    drive = UpperChar(name[0]);
     name.remove_prefix(2);
   }
   Drive& d = drives_[drive - 'A'];
@@ -208,7 +206,7 @@ ShellString HostDrives::DosPathBelow(char drive, const std::vector<std::string>&
     if (found >= 0) {
       path.Append(listing->entries[found].dosName.View());
     } else {
-      for (char c : part) path.Append(Upper(c));
+      for (char c : part) path.Append(UpperChar(c));
     }
     at.push_back(part);
   }
@@ -232,7 +230,7 @@ HostDrives::Resolved HostDrives::Resolve(std::string_view dosName) {
 }
 
 DosStatus HostDrives::CurrentDirOfDrive(char drive, ShellString& directory) {
-  drive = Upper(drive);
+  drive = UpperChar(drive);
   if (drive < 'A' || drive > 'Z' || !drives_[drive - 'A'].mapped) return kDosInvalidDrive;
   ShellString dosDrive;
   dosDrive.Append(drive);
@@ -248,8 +246,8 @@ DosStatus HostDrives::ChangeDir(std::string_view path) {
   if (path.size() > kDosNameLimit) return kDosPathNotFound;
   char drive = current_;
   std::string_view rest = path;
-  if (path.size() >= 2 && IsLetter(path[0]) && path[1] == ':') {
-    drive = Upper(path[0]);
+  if (StartsWithDrive(path)) {
+    drive = UpperChar(path[0]);
     if (!drives_[drive - 'A'].mapped) return kDosInvalidDrive;
     current_ = drive;
     rest.remove_prefix(2);
@@ -283,7 +281,7 @@ DosStatus HostDrives::FindFirst(std::string_view pattern, std::uint8_t mask, Fil
   if (cut != std::string_view::npos) {
     directory = pattern.substr(0, cut + 1);
     last = pattern.substr(cut + 1);
-  } else if (pattern.size() >= 2 && pattern[1] == ':') {
+  } else if (StartsWithDrive(pattern)) {
     directory = pattern.substr(0, 2);
     last = pattern.substr(2);
   } else {
@@ -361,7 +359,7 @@ std::optional<std::string> HostDrives::HostWord(std::string_view word) {
   if (word.empty() || word.size() > kDosNameLimit || HasWildcards(word)) return std::nullopt;
   Walk walk;
   if (WalkTo(word, walk) != kDosOk) return std::nullopt;
-  bool absolute = IsSeparator(word[0]) || (word.size() >= 2 && word[1] == ':');
+  bool absolute = IsSeparator(word[0]) || StartsWithDrive(word);
   if (absolute) return JoinHost(drives_[walk.drive - 'A'].root, walk.hostParts);
   // Relative: each component in its host spelling, the dots kept.
   Drive& d = drives_[walk.drive - 'A'];

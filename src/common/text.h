@@ -16,3 +16,6 @@ ShellString NumberText(std::int32_t number);
 // Byte-wise unsigned comparison; a proper beginning is the smaller.
 int CompareText(std::string_view a, std::string_view b);
 char UpperChar(char c);
+bool IsLetter(char c);
+// A drive letter and a colon at the start, as in "C:" or "q:\\x".
+bool StartsWithDrive(std::string_view name);

@@ -4,13 +4,9 @@
 #include "common/host_dos.h"
 #include "startup/run_shell.h"
 
-#ifndef TALMEX_VERSION
-#define TALMEX_VERSION "0.8"
-#endif
-
 int main(int argc, char** argv) {
   if (argc > 1 && std::strcmp(argv[1], "--version") == 0) {
-    std::printf("talmex (Zorvane) v0.8 Beta\n");
+    std::printf("talmex (Zorvane) v%.*s\n", static_cast<int>(kVersion.size()), kVersion.data());
     return 0;
   }
   if (argc > 1 && std::strcmp(argv[1], "--help") == 0) {

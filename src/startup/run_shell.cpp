@@ -6,12 +6,6 @@
 #include "common/console_text.h"
 #include "startup/start_up.h"
 
-namespace {
-
-constexpr std::string_view kVersion = "0.8 Beta";
-
-}  // namespace
-
 void RunShell(DosServices& dos) {
   // Before anything is written: from here on the break key leaves the shell alone.
   dos.SetBreakCheck(false);
