@@ -121,8 +121,6 @@ DosStatus HostFiles::Close(int& handle, bool sized) {
 
 DosStatus HostFiles::OpenText(TextFile& file, std::string_view name, TextMode mode) {
   file.handle = -1;
-  // A longer name would be cut to another file on DOS; it is refused instead.
-  if (name.size() > PathString::kCapacity) return kDosPathNotFound;
   int slot;
   if (DosStatus status = FreeSlot(slot)) return status;
   HostDrives::Resolved where = drives_.Resolve(name);
@@ -184,32 +182,37 @@ DosStatus HostFiles::WriteText(TextFile& file, std::string_view text) {
 
 DosStatus HostFiles::WriteLineEnd(TextFile& file) { return WriteText(file, "\r\n"); }
 
-DosStatus HostFiles::ReadLine(TextFile& file, ShellString& line) {
+// The reader of a text file opened for reading; status tells why not.
+TextReader* HostFiles::Reader(TextFile& file, DosStatus& status) {
   Open* open = Lookup(file.handle, false);
-  if (!open) return kDosInvalidHandle;
-  if (!open->reader) return kDosAccessDenied;
-  return open->reader->ReadLine(line);
+  status = kDosOk;
+  if (!open) status = kDosInvalidHandle;
+  else if (!open->reader) status = kDosAccessDenied;
+  return status == kDosOk ? &*open->reader : nullptr;
+}
+
+DosStatus HostFiles::ReadLine(TextFile& file, ShellString& line) {
+  DosStatus status;
+  TextReader* reader = Reader(file, status);
+  return reader ? reader->ReadLine(line) : status;
 }
 
 DosStatus HostFiles::ReadChar(TextFile& file, char& c) {
-  Open* open = Lookup(file.handle, false);
-  if (!open) return kDosInvalidHandle;
-  if (!open->reader) return kDosAccessDenied;
-  return open->reader->ReadChar(c);
+  DosStatus status;
+  TextReader* reader = Reader(file, status);
+  return reader ? reader->ReadChar(c) : status;
 }
 
 DosStatus HostFiles::AtEnd(TextFile& file, bool& end) {
-  Open* open = Lookup(file.handle, false);
-  if (!open) return kDosInvalidHandle;
-  if (!open->reader) return kDosAccessDenied;
-  return open->reader->AtEnd(end);
+  DosStatus status;
+  TextReader* reader = Reader(file, status);
+  return reader ? reader->AtEnd(end) : status;
 }
 
 DosStatus HostFiles::CloseText(TextFile& file) { return Close(file.handle, false); }
 
 DosStatus HostFiles::OpenForSize(SizedFile& file, std::string_view name, std::uint16_t recordSize) {
   file.handle = -1;
-  if (name.size() > PathString::kCapacity) return kDosPathNotFound;
   if (recordSize == 0) return kDosGeneralFailure;
   int slot;
   if (DosStatus status = FreeSlot(slot)) return status;

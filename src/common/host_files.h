@@ -10,6 +10,8 @@
 // Text files and files opened for their size, by DOS name. Text reading
 // follows the DOS rules (0x1A ends the text) and also takes a lone LF as a
 // line end, since host text files end their lines that way.
+class TextReader;
+
 class HostFiles {
  public:
   explicit HostFiles(HostDrives& drives);
@@ -34,6 +36,7 @@ class HostFiles {
   static constexpr int kSlots = 16;
   DosStatus FreeSlot(int& slot) const;
   Open* Lookup(int handle, bool sized) const;
+  TextReader* Reader(TextFile& file, DosStatus& status);
   DosStatus Close(int& handle, bool sized);
 
   HostDrives& drives_;
