@@ -73,19 +73,17 @@ std::vector<std::string> SplitTail(std::string_view tail) {
 }
 
 DosStatus RunHostProgram(HostDrives& drives, std::string_view program, std::string_view tail) {
-  // A longer name would be cut to another program on DOS; it is refused instead.
-  if (program.size() > PathString::kCapacity) return kDosPathNotFound;
+  // A name too long for DOS is refused there rather than cut to another program.
   HostDrives::Resolved where = drives.Resolve(program);
   if (where.status != kDosOk) return where.status;
   struct stat st;
-  if (where.directory || stat(where.hostPath.c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||
+  if (stat(where.hostPath.c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||
       !(st.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH))) {
     return kDosAccessDenied;
   }
 
   std::vector<std::string> words = SplitTail(tail.substr(0, kTailLimit));
   for (std::string& word : words) {
-    if (word.empty()) continue;
     if (std::optional<std::string> host = drives.HostWord(word)) word = *host;
   }
   std::vector<char*> argv;
