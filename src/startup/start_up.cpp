@@ -28,14 +28,6 @@ PathString ToolSearch(DosServices& dos, const ShellString& name, const ShellStri
   return SearchDirList(dos, name, list);
 }
 
-// The directory current at start, as GetCurrentDir would give it: a root
-// keeps its backslash, any other directory loses the trailing one.
-ShellString StartingDir(DosServices& dos) {
-  ShellString dir = ExpandName(dos, "");
-  if (dir.Length() > 1 && dir.Last() == '\\' && dir[dir.Length() - 2] != ':') dir.Truncate(dir.Length() - 1);
-  return dir;
-}
-
 ShellString HomeLookup(DosServices& dos, const ShellString& fallback) {
   FileEntry entry;
   if (dos.FindFirst("TALMEX.EXE", kAttrArchive, entry) != kDosOk) return fallback;
@@ -52,7 +44,7 @@ void StartUp(DosServices& dos) {
   ShellPaths paths;
   PathString found;
   // Taken before the patch selection, which may leave the Quake directory current.
-  ShellString startDir = StartingDir(dos);
+  ShellString startDir = GetCurrentDir(dos);
 
   WriteLine(dos, "Starting up.....");
   dos.EndLine();
