@@ -41,8 +41,11 @@ Package zorvane
 Version 0.8
 Maintainer @
 Depends libc6
-Depends libstdc++6
 Recommends fteqcc
 FIELDS
+# The C++ runtime is linked in, so the package does not ask for it.
+case $(dpkg-deb -f "$deb" Depends) in
+  *libstdc++*) fail "the package depends on the shared C++ runtime: $(dpkg-deb -f "$deb" Depends)" ;;
+esac
 
 finish cpack_test "$(basename "$deb") holds talmex, the bridges and talmex.1"
