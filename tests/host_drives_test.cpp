@@ -308,3 +308,28 @@ TEST_F(HostDrivesTest, ALargeDirectoryIsNotReadAgainForEveryLookup) {
 }
 
 }  // namespace
+
+namespace {
+
+// More searches open at once than the layer keeps directories for: each
+// goes on where it stood, in its own directory.
+TEST_F(HostDrivesTest, ManySearchesGoOnSideBySide) {
+  for (int d = 0; d < 10; d++) {
+    for (int f = 0; f < 3; f++) tree.File("S/D" + std::to_string(d) + "/F" + std::to_string(f) + ".QC", "");
+  }
+  HostDos& dos = Start("S");
+  std::vector<FileEntry> entries(10);
+  std::vector<std::vector<std::string>> seen(10);
+  for (int d = 0; d < 10; d++) {
+    ASSERT_EQ(dos.FindFirst("D" + std::to_string(d) + "\\*.QC", kAttrArchive, entries[d]), 0);
+    seen[d].emplace_back(entries[d].Name.View());
+  }
+  for (int round = 0; round < 3; round++) {
+    for (int d = 9; d >= 0; d--) {
+      if (dos.FindNext(entries[d]) == 0) seen[d].emplace_back(entries[d].Name.View());
+    }
+  }
+  for (int d = 0; d < 10; d++) EXPECT_EQ(seen[d], (std::vector<std::string>{"F0.QC", "F1.QC", "F2.QC"})) << d;
+}
+
+}  // namespace

@@ -11,6 +11,7 @@ struct SearchState {
   char pattern[11] = {};         // the last component, spread to 8 + 3 as DOS compares it
   std::uint8_t mask = 0;
   std::uint32_t next = 0;        // position of the next entry to look at
+  std::uint32_t number = 0;      // the services' own mark for the directory, 0 for none
   bool active = false;
 };
 

@@ -9,30 +9,44 @@
 #include "common/shell_string.h"
 
 struct HostDirEntry {
-  std::string hostName;
+  std::uint32_t nameAt = 0;  // the host name, in HostListing::names
+  std::uint16_t nameLength = 0;
   FixedString<12> dosName;
 };
 
 // The entries of one host directory in host byte order, each with its DOS
-// name; "." and ".." are not held here.
+// name; "." and ".." are not held here. The host names lie back to back in
+// one text and the lookups are sorted index lists, not maps: a Quake
+// directory of thousands of entries stays small.
 struct HostListing {
+  std::string names;
   std::vector<HostDirEntry> entries;
+  std::vector<std::uint32_t> byDosName;
+  std::vector<std::uint32_t> byUpperHostName;
+
+  std::string_view HostName(std::size_t at) const {
+    return std::string_view(names).substr(entries[at].nameAt, entries[at].nameLength);
+  }
   // Lookup of a component: its DOS name, else its host name (exact, then
-  // without regard to case). -1 when nothing matches.
+  // without regard to case, the first in host order). -1 when nothing matches.
   int Find(std::string_view component) const;
   // Exact host name only. -1 when absent.
   int FindHost(std::string_view hostName) const;
-
-  std::unordered_map<std::string, int> byDosName;
-  std::unordered_map<std::string, int> byHostName;
-  std::unordered_map<std::string, int> byUpperHostName;  // first in host order wins
 };
 
 // Gives each host name a DOS name: the upper-case form when that is a valid
 // 8.3 name not yet taken, otherwise a unique alias NAME~N.EXT. Stable for
 // the same names.
-std::vector<FixedString<12>> MakeDosNames(const std::vector<std::string>& sortedHostNames);
+std::vector<FixedString<12>> MakeDosNames(const std::vector<std::string_view>& sortedHostNames);
+inline std::vector<FixedString<12>> MakeDosNames(const std::vector<std::string>& sortedHostNames) {
+  return MakeDosNames(std::vector<std::string_view>(sortedHostNames.begin(), sortedHostNames.end()));
+}
 bool IsValidDosName(std::string_view name);
+
+// May a listing read at clockNs (the wall clock just before the read) be
+// kept while the directory's stamp stays stampNs? Not while a change could
+// still get that same stamp.
+bool ListingSettled(std::int64_t clockNs, std::int64_t stampNs);
 
 // Listings are read once and kept while the directory is unchanged, since
 // the same directories are asked for again and again.
@@ -40,6 +54,12 @@ class HostDirectoryCache {
  public:
   // nullptr when the directory cannot be read.
   const HostListing* Get(const std::string& hostDir);
+  // Starts one DOS service: within it a directory is checked against the
+  // disk once, however often the service walks through it.
+  void BeginCall() { call_++; }
+  // How often a directory was read from the disk, and how many are held.
+  std::uint64_t Reads() const { return reads_; }
+  std::size_t Listings() const { return cache_.size(); }
 
  private:
   struct Cached {
@@ -47,6 +67,12 @@ class HostDirectoryCache {
     std::uint64_t device = 0, inode = 0;
     std::int64_t mtimeNs = 0, ctimeNs = 0;
     bool settled = false;
+    std::uint64_t checkedInCall = 0;
   };
+  void MakeRoom();
+
   std::unordered_map<std::string, Cached> cache_;
+  std::size_t heldEntries_ = 0;
+  std::uint64_t call_ = 1;
+  std::uint64_t reads_ = 0;
 };

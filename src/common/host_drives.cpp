@@ -188,7 +188,7 @@ DosStatus HostDrives::WalkTo(std::string_view name, Walk& walk) {
       walk.missing = part;
       return kDosFileNotFound;
     }
-    walk.hostParts.push_back(listing->entries[at].hostName);
+    walk.hostParts.emplace_back(listing->HostName(at));
   }
   return kDosOk;
 }
@@ -214,6 +214,7 @@ ShellString HostDrives::DosPathBelow(char drive, const std::vector<std::string>&
 }
 
 HostDrives::Resolved HostDrives::Resolve(std::string_view dosName) {
+  directories_.BeginCall();
   Resolved result;
   Walk walk;
   result.status = WalkTo(dosName, walk);
@@ -230,6 +231,7 @@ HostDrives::Resolved HostDrives::Resolve(std::string_view dosName) {
 }
 
 DosStatus HostDrives::CurrentDirOfDrive(char drive, ShellString& directory) {
+  directories_.BeginCall();
   drive = UpperChar(drive);
   if (drive < 'A' || drive > 'Z' || !drives_[drive - 'A'].mapped) return kDosInvalidDrive;
   ShellString dosDrive;
@@ -242,6 +244,7 @@ DosStatus HostDrives::CurrentDirOfDrive(char drive, ShellString& directory) {
 }
 
 DosStatus HostDrives::ChangeDir(std::string_view path) {
+  directories_.BeginCall();
   if (path.empty()) return kDosOk;
   if (path.size() > kDosNameLimit) return kDosPathNotFound;
   char drive = current_;
@@ -275,6 +278,7 @@ DosStatus HostDrives::ChangeDir(std::string_view path) {
 }
 
 DosStatus HostDrives::FindFirst(std::string_view pattern, std::uint8_t mask, FileEntry& entry) {
+  directories_.BeginCall();
   if (pattern.size() > kDosNameLimit) return kDosPathNotFound;
   std::size_t cut = pattern.find_last_of("\\/");
   std::string_view directory, last;
@@ -301,9 +305,11 @@ DosStatus HostDrives::FindFirst(std::string_view pattern, std::uint8_t mask, Fil
   if (!HasWildcards(last)) {
     int at = listing->Find(last);
     if (at < 0) return kDosFileNotFound;
-    const HostDirEntry& e = listing->entries[at];
+    std::string_view hostName = listing->HostName(at);
     FileEntry found = entry;
-    if (!Describe(prefix + e.hostName, e.hostName, e.dosName, mask, found)) return kDosFileNotFound;
+    if (!Describe(prefix.append(hostName), hostName, listing->entries[at].dosName, mask, found)) {
+      return kDosFileNotFound;
+    }
     found.search.active = false;
     entry = found;
     return kDosOk;
@@ -319,18 +325,29 @@ DosStatus HostDrives::FindFirst(std::string_view pattern, std::uint8_t mask, Fil
   s.mask = mask;
   s.next = walk.hostParts.empty() ? 2 : 0;  // a drive's root has no "." and ".."
   s.active = true;
-  status = FindNext(found);
+  s.number = ++lastSearch_ == 0 ? ++lastSearch_ : lastSearch_;
+  searches_[s.number % std::size(searches_)] = OpenSearch{s.number, hostDir};
+  status = NextMatch(found);
   if (status == kDosOk) entry = found;
   return status == kDosNoMoreFiles ? DosStatus{kDosFileNotFound} : status;
 }
 
 DosStatus HostDrives::FindNext(FileEntry& entry) {
+  directories_.BeginCall();
+  return NextMatch(entry);
+}
+
+DosStatus HostDrives::NextMatch(FileEntry& entry) {
   SearchState& s = entry.search;
   if (!s.active) return kDosNoMoreFiles;
-  Walk walk;
   const HostListing* listing = nullptr;
   std::string hostDir;
-  if (WalkTo(s.directory.View(), walk) == kDosOk) {
+  const OpenSearch& open = searches_[s.number % std::size(searches_)];
+  Walk walk;
+  if (s.number != 0 && open.number == s.number) {
+    hostDir = open.hostDir;
+    listing = directories_.Get(hostDir);
+  } else if (WalkTo(s.directory.View(), walk) == kDosOk) {
     hostDir = JoinHost(drives_[walk.drive - 'A'].root, walk.hostParts);
     listing = directories_.Get(hostDir);
   }
@@ -347,15 +364,17 @@ DosStatus HostDrives::FindNext(FileEntry& entry) {
       if (MatchesSpread(s.pattern, dots.View()) && Describe(host, dots.View(), dots, s.mask, entry)) return kDosOk;
       continue;
     }
-    const HostDirEntry& e = listing->entries[at - 2];
-    if (!MatchesSpread(s.pattern, e.dosName.View())) continue;
-    if (Describe(prefix + e.hostName, e.hostName, e.dosName, s.mask, entry)) return kDosOk;
+    const FixedString<12>& dosName = listing->entries[at - 2].dosName;
+    if (!MatchesSpread(s.pattern, dosName.View())) continue;
+    std::string_view hostName = listing->HostName(at - 2);
+    if (Describe(std::string(prefix).append(hostName), hostName, dosName, s.mask, entry)) return kDosOk;
   }
   s.active = false;
   return kDosNoMoreFiles;
 }
 
 std::optional<std::string> HostDrives::HostWord(std::string_view word) {
+  directories_.BeginCall();
   if (word.empty() || word.size() > kDosNameLimit || HasWildcards(word)) return std::nullopt;
   Walk walk;
   if (WalkTo(word, walk) != kDosOk) return std::nullopt;
@@ -374,7 +393,7 @@ std::optional<std::string> HostDrives::HostWord(std::string_view word) {
       const HostListing* listing = directories_.Get(JoinHost(d.root, at));
       int found = listing ? listing->Find(part) : -1;
       if (found < 0) return std::nullopt;
-      piece = listing->entries[found].hostName;
+      piece = listing->HostName(found);
       at.push_back(piece);
     }
     if (!result.empty()) result += "/";
@@ -385,6 +404,7 @@ std::optional<std::string> HostDrives::HostWord(std::string_view word) {
 }
 
 std::optional<std::string> HostDrives::DosPathOf(const std::string& hostPath) {
+  directories_.BeginCall();
   std::string path = std::filesystem::path(hostPath).lexically_normal().string();
   if (path.size() > 1 && path.back() == '/') path.pop_back();
   if (auto real = RealDirectory(path)) path = real->empty() ? "/" : *real;

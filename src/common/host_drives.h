@@ -45,8 +45,6 @@ class HostDrives {
   // directory, each component by its DOS name; nothing when outside.
   std::optional<std::string> DosPathOf(const std::string& hostPath);
 
-  HostDirectoryCache& Directories() { return directories_; }
-
  private:
   struct Drive {
     bool mapped = false;
@@ -55,7 +53,18 @@ class HostDrives {
   };
   struct Walk;
   DosStatus WalkTo(std::string_view dosName, Walk& walk);
+  DosStatus NextMatch(FileEntry& entry);
   ShellString DosPathBelow(char drive, const std::vector<std::string>& hostParts);
+
+  // The host directories of the latest searches with wildcards: FindNext
+  // goes on in the directory FindFirst found, as DOS does, without walking
+  // to it again for every entry.
+  struct OpenSearch {
+    std::uint32_t number = 0;
+    std::string hostDir;
+  };
+  OpenSearch searches_[8];
+  std::uint32_t lastSearch_ = 0;
 
   Drive drives_[26];
   char current_ = 'C';

@@ -1,0 +1,129 @@
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "common/host_directory.h"
+#include "support/dos_tree.h"
+
+namespace {
+
+std::vector<std::string> HostNames(const HostListing& listing) {
+  std::vector<std::string> names;
+  for (std::size_t i = 0; i < listing.entries.size(); i++) names.emplace_back(listing.HostName(i));
+  return names;
+}
+
+// Long enough for a fresh stamp to be trusted on a file system that stamps
+// in nanoseconds.
+void LetTheStampAge() { usleep(80'000); }
+
+TEST(DirectoryCache, AKeptListingSeesEveryChangeMadeBehindItsBack) {
+  DosTree tree;
+  tree.File("W/a.qc", "");
+  tree.File("W/B.QC", "");
+  tree.Dir("W/sub");
+  const std::string dir = tree.Path("W");
+  auto at = [&](const char* name) { return tree.Path(std::string("W/") + name); };
+  struct Case {
+    const char* change;
+    std::function<void()> make;
+    std::vector<std::string> after;
+  } cases[] = {
+      {"a file added", [&] { tree.File("W/c.qc", ""); }, {"B.QC", "a.qc", "c.qc", "sub"}},
+      {"a file removed", [&] { unlink(at("a.qc").c_str()); }, {"B.QC", "c.qc", "sub"}},
+      {"a file renamed", [&] { rename(at("B.QC").c_str(), at("weapons.qc").c_str()); }, {"c.qc", "sub", "weapons.qc"}},
+      {"a name's case changed", [&] { rename(at("c.qc").c_str(), at("C.QC").c_str()); },
+       {"C.QC", "sub", "weapons.qc"}},
+      {"a directory removed", [&] { rmdir(at("sub").c_str()); }, {"C.QC", "weapons.qc"}},
+      {"the directory replaced",
+       [&] {
+         rename(dir.c_str(), tree.Path("W.old").c_str());
+         tree.File("W/new.qc", "");
+       },
+       {"new.qc"}},
+  };
+
+  HostDirectoryCache cache;
+  LetTheStampAge();
+  ASSERT_NE(cache.Get(dir), nullptr);
+  for (const Case& c : cases) {
+    // The last change is fresh: its listing is read once more when aged,
+    // and kept from then on. Else the case would show nothing.
+    LetTheStampAge();
+    cache.BeginCall();
+    cache.Get(dir);
+    std::uint64_t reads = cache.Reads();
+    cache.BeginCall();
+    cache.Get(dir);
+    ASSERT_EQ(cache.Reads(), reads) << "before " << c.change;
+    c.make();
+    cache.BeginCall();
+    const HostListing* listing = cache.Get(dir);
+    ASSERT_NE(listing, nullptr) << c.change;
+    EXPECT_EQ(HostNames(*listing), c.after) << c.change;
+  }
+  EXPECT_EQ(cache.Get(tree.Path("W/C.QC")), nullptr);  // a file is no directory
+}
+
+TEST(DirectoryCache, OneServiceChecksADirectoryOnce) {
+  DosTree tree;
+  tree.File("W/a.qc", "");
+  HostDirectoryCache cache;
+  const HostListing* first = cache.Get(tree.Path("W"));
+  tree.File("W/b.qc", "");
+  // Still the same service: what it has seen of the directory holds.
+  EXPECT_EQ(cache.Get(tree.Path("W")), first);
+  EXPECT_EQ(first->entries.size(), 1u);
+  cache.BeginCall();
+  EXPECT_EQ(cache.Get(tree.Path("W"))->entries.size(), 2u);
+}
+
+TEST(DirectoryCache, AStampIsTrustedOnceNoChangeCanShareIt) {
+  constexpr std::int64_t ms = 1'000'000, s = 1000 * ms;
+  struct Case {
+    std::int64_t clock, stamp;
+    bool settled;
+  } cases[] = {
+      {100 * s + 40 * ms, 100 * s + 7, false},  // within the window of a coarse clock tick
+      {100 * s + 60 * ms, 100 * s + 7, true},
+      {100 * s + 999 * ms, 100 * s, false},     // whole seconds: FAT or a seconds-only file system
+      {101 * s + 500 * ms, 100 * s, false},
+      {102 * s, 100 * s, true},
+      {100 * s, 100 * s + 7, false},            // a stamp ahead of the clock
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ListingSettled(c.clock, c.stamp), c.settled) << c.clock << " " << c.stamp;
+  }
+}
+
+TEST(DirectoryCache, StaysBoundedAndKeepsWhatTheCurrentServiceUses) {
+  DosTree tree;
+  tree.File("KEEP/x.qc", "");
+  for (int i = 0; i < 4200; i++) tree.Dir("D/" + std::to_string(i));
+  LetTheStampAge();
+  HostDirectoryCache cache;
+  const HostListing* kept = cache.Get(tree.Path("KEEP"));
+  for (int i = 0; i < 4200; i++) {
+    cache.BeginCall();
+    if (i == 4150) kept = cache.Get(tree.Path("KEEP"));
+    ASSERT_NE(cache.Get(tree.Path("D/" + std::to_string(i))), nullptr);
+  }
+  // Used in this service, so not given up to make room.
+  EXPECT_EQ(HostNames(*kept), std::vector<std::string>{"x.qc"});
+  EXPECT_LE(cache.Listings(), 4096u);
+  std::uint64_t reads = cache.Reads();
+  cache.BeginCall();
+  EXPECT_EQ(HostNames(*cache.Get(tree.Path("KEEP"))), std::vector<std::string>{"x.qc"});
+  EXPECT_EQ(cache.Reads(), reads);
+  cache.BeginCall();
+  ASSERT_NE(cache.Get(tree.Path("D/0")), nullptr);  // given up earlier, read again
+  EXPECT_EQ(cache.Reads(), reads + 1);
+}
+
+}  // namespace
