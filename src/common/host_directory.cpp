@@ -5,7 +5,8 @@
 #include <time.h>
 
 #include <algorithm>
-#include <unordered_set>
+
+#include "common/text.h"
 
 namespace {
 
@@ -16,20 +17,61 @@ bool IsDosNameChar(unsigned char c) {
 
 std::string Upper(std::string_view text) {
   std::string result(text);
-  for (char& c : result) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 0x20);
-  }
+  for (char& c : result) c = UpperChar(c);
   return result;
 }
 
 // Up to limit characters of text that DOS allows in a name, upper case.
-std::string ValidChars(std::string_view text, std::size_t limit) {
-  std::string result;
-  for (char c : Upper(text)) {
-    if (result.size() == limit) break;
-    if (IsDosNameChar(static_cast<unsigned char>(c))) result += c;
+FixedString<8> ValidChars(std::string_view text, std::size_t limit) {
+  FixedString<8> result;
+  for (char c : text) {
+    if (result.Length() == limit) break;
+    c = UpperChar(c);
+    if (IsDosNameChar(static_cast<unsigned char>(c))) result.Append(c);
   }
   return result;
+}
+
+// The first eight bytes, the first the highest: as numbers these keys
+// order as the texts do, up to texts that share them.
+std::uint64_t OrderKey(std::string_view text) {
+  std::uint64_t key = 0;
+  for (std::size_t i = 0; i < 8; i++) key = key << 8 | (i < text.size() ? static_cast<unsigned char>(text[i]) : 0u);
+  return key;
+}
+
+// Sorts places by their texts, equal texts by place. Eight bytes at a time
+// as numbers, the next eight only within a run that shares them: the names
+// of a large directory share long beginnings ("map_file_0...").
+template <typename TextOf>
+void SortPlaces(std::uint32_t* first, std::uint32_t* last, std::size_t offset, const TextOf& textOf) {
+  std::vector<std::pair<std::uint64_t, std::uint32_t>> keyed;
+  keyed.reserve(static_cast<std::size_t>(last - first));
+  for (std::uint32_t* p = first; p != last; p++) {
+    std::string_view text = textOf(*p);
+    keyed.emplace_back(OrderKey(offset < text.size() ? text.substr(offset) : std::string_view()), *p);
+  }
+  std::sort(keyed.begin(), keyed.end());
+  for (std::size_t i = 0; i < keyed.size(); i++) first[i] = keyed[i].second;
+  for (std::size_t run = 0; run < keyed.size();) {
+    std::size_t end = run + 1;
+    while (end < keyed.size() && keyed[end].first == keyed[run].first) end++;
+    // Texts that end within these eight bytes are equal and in place order.
+    bool longer = false;
+    for (std::size_t i = run; i < end && !longer; i++) longer = textOf(first[i]).size() > offset + 8;
+    if (end - run > 1 && longer) SortPlaces(first + run, first + end, offset + 8, textOf);
+    run = end;
+  }
+}
+
+// Byte order of the upper-cased text, without making the upper-case copy.
+int CompareUpper(std::string_view a, std::string_view b) {
+  std::size_t n = std::min(a.size(), b.size());
+  for (std::size_t i = 0; i < n; i++) {
+    unsigned char x = static_cast<unsigned char>(UpperChar(a[i])), y = static_cast<unsigned char>(UpperChar(b[i]));
+    if (x != y) return x < y ? -1 : 1;
+  }
+  return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
 }
 
 std::int64_t Nanoseconds(const timespec& t) { return static_cast<std::int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec; }
@@ -50,43 +92,85 @@ bool IsValidDosName(std::string_view name) {
   return true;
 }
 
+namespace {
+
+// The DOS names given so far, as places in the result: open addressing
+// over a flat table, since a directory of thousands of entries would
+// otherwise cost a node each.
+class NameSet {
+ public:
+  NameSet(const std::vector<FixedString<12>>& names) : names_(names) {
+    std::size_t size = 16;
+    while (size < names.size() + names.size() / 2) size *= 2;
+    slots_.resize(size);
+  }
+  bool Contains(std::string_view name) const { return slots_[Slot(name)] != 0; }
+  // Takes the name that names[at] holds; false when it was taken already.
+  bool Take(std::size_t at) {
+    std::uint32_t& slot = slots_[Slot(names_[at].View())];
+    if (slot != 0) return false;
+    slot = static_cast<std::uint32_t>(at + 1);
+    return true;
+  }
+
+ private:
+  std::size_t Slot(std::string_view name) const {
+    std::uint32_t hash = 2166136261u;
+    for (char c : name) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+    std::size_t mask = slots_.size() - 1;
+    for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
+      if (slots_[at] == 0 || names_[slots_[at] - 1] == name) return at;
+    }
+  }
+  const std::vector<FixedString<12>>& names_;
+  std::vector<std::uint32_t> slots_;  // 1 + the place in names_, 0 when free
+};
+
+}  // namespace
+
 std::vector<FixedString<12>> MakeDosNames(const std::vector<std::string_view>& names) {
   std::vector<FixedString<12>> result(names.size());
-  // Views of the names given so far, into result, which does not move.
-  std::unordered_set<std::string_view> taken;
-  taken.reserve(names.size());
   std::vector<bool> named(names.size(), false);
-  std::unordered_map<std::string, unsigned> nextNumber;
+  NameSet taken(result);
   for (std::size_t i = 0; i < names.size(); i++) {
     if (names[i].size() > 12) continue;
-    result[i] = Upper(names[i]);
-    named[i] = IsValidDosName(result[i].View()) && taken.insert(result[i].View()).second;
+    for (char c : names[i]) result[i].Append(UpperChar(c));
+    named[i] = IsValidDosName(result[i].View()) && taken.Take(i);
     if (!named[i]) result[i].Clear();
   }
+  std::unordered_map<std::string, unsigned> nextNumber;
   for (std::size_t i = 0; i < names.size(); i++) {
     if (named[i]) continue;
     std::string_view name = names[i];
     while (!name.empty() && name.front() == '.') name.remove_prefix(1);
     std::size_t dot = name.rfind('.');
-    std::string base = ValidChars(name.substr(0, dot), 6);
-    std::string ext = dot == std::string_view::npos ? std::string() : ValidChars(name.substr(dot + 1), 3);
-    if (base.empty()) base.assign(1, '_');
+    FixedString<8> base = ValidChars(name.substr(0, dot), 6);
+    FixedString<8> ext = dot == std::string_view::npos ? FixedString<8>() : ValidChars(name.substr(dot + 1), 3);
+    if (base.Empty()) base = "_";
     // Numbers go up per basis, so a directory of thousands of similar long
     // names is not searched from ~1 again for each of them.
-    unsigned& next = nextNumber[base + "." + ext];
+    FixedString<12> basis = base;
+    basis.Append('.');
+    basis.Append(ext.View());
+    unsigned& next = nextNumber[std::string(basis.View())];
     for (unsigned number = next + 1;; number++) {
       next = number;
-      std::string tail = std::to_string(number);
-      std::string candidate = base.substr(0, 7 - tail.size());
-      candidate += '~';
-      candidate += tail;
-      if (!ext.empty()) {
-        candidate += '.';
-        candidate += ext;
+      char tail[12];
+      std::size_t tailAt = sizeof tail;
+      for (unsigned rest = number; rest != 0 || tailAt == sizeof tail; rest /= 10) {
+        tail[--tailAt] = static_cast<char>('0' + rest % 10);
       }
-      if (!taken.contains(candidate)) {
+      tail[--tailAt] = '~';
+      std::size_t tailLength = sizeof tail - tailAt;
+      FixedString<12> candidate = base.View().substr(0, 8 - tailLength);
+      candidate.Append(std::string_view(tail + tailAt, tailLength));
+      if (!ext.Empty()) {
+        candidate.Append('.');
+        candidate.Append(ext.View());
+      }
+      if (!taken.Contains(candidate.View())) {
         result[i] = candidate;
-        taken.insert(result[i].View());
+        taken.Take(i);
         break;
       }
     }
@@ -94,28 +178,25 @@ std::vector<FixedString<12>> MakeDosNames(const std::vector<std::string_view>& n
   return result;
 }
 
-namespace {
-
-// Byte order of the upper-cased text, without making the upper-case copy.
-int CompareUpper(std::string_view a, std::string_view b) {
-  std::size_t n = std::min(a.size(), b.size());
-  for (std::size_t i = 0; i < n; i++) {
-    unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
-    if (x >= 'a' && x <= 'z') x = static_cast<unsigned char>(x - 0x20);
-    if (y >= 'a' && y <= 'z') y = static_cast<unsigned char>(y - 0x20);
-    if (x != y) return x < y ? -1 : 1;
-  }
-  return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
-}
-
-}  // namespace
-
 int HostListing::Find(std::string_view component) const {
   std::string upper = Upper(component);
   auto dos = std::lower_bound(byDosName.begin(), byDosName.end(), std::string_view(upper),
                               [&](std::uint32_t i, std::string_view key) { return entries[i].dosName.View() < key; });
   if (dos != byDosName.end() && entries[*dos].dosName.View() == upper) return static_cast<int>(*dos);
   if (int exact = FindHost(component); exact >= 0) return exact;
+  // A valid 8.3 form that no DOS name holds fits no host name either: the
+  // host name it would fit was given that DOS name.
+  if (IsValidDosName(upper)) return -1;
+  if (byUpperHostName.size() != entries.size()) {
+    std::string upperNames(names);
+    for (char& c : upperNames) c = UpperChar(c);
+    byUpperHostName.resize(entries.size());
+    for (std::uint32_t i = 0; i < entries.size(); i++) byUpperHostName[i] = i;
+    // Among names equal without case the first in host order wins.
+    SortPlaces(byUpperHostName.data(), byUpperHostName.data() + entries.size(), 0, [&](std::uint32_t at) {
+      return std::string_view(upperNames).substr(entries[at].nameAt, entries[at].nameLength);
+    });
+  }
   auto folded = std::lower_bound(byUpperHostName.begin(), byUpperHostName.end(), component,
                                  [&](std::uint32_t i, std::string_view key) { return CompareUpper(HostName(i), key) < 0; });
   if (folded != byUpperHostName.end() && CompareUpper(HostName(*folded), component) == 0) {
@@ -179,12 +260,18 @@ const HostListing* HostDirectoryCache::Get(const std::string& hostDir) {
     entries.push_back(entry);
   }
   closedir(dir);
-  auto nameOf = [&](const HostDirEntry& e) { return std::string_view(names).substr(e.nameAt, e.nameLength); };
-  std::sort(entries.begin(), entries.end(),
-            [&](const HostDirEntry& a, const HostDirEntry& b) { return nameOf(a) < nameOf(b); });
+  auto nameOf = [&](std::uint32_t at) { return std::string_view(names).substr(entries[at].nameAt, entries[at].nameLength); };
+  std::vector<std::uint32_t> order(entries.size());
+  for (std::uint32_t i = 0; i < order.size(); i++) order[i] = i;
+  SortPlaces(order.data(), order.data() + order.size(), 0, nameOf);
+  std::vector<HostDirEntry> sortedEntries(entries.size());
+  for (std::size_t i = 0; i < order.size(); i++) sortedEntries[i] = entries[order[i]];
+  entries.swap(sortedEntries);
+  std::vector<HostDirEntry>().swap(sortedEntries);
+  std::vector<std::uint32_t>().swap(order);
   std::vector<std::string_view> sorted;
   sorted.reserve(entries.size());
-  for (const HostDirEntry& e : entries) sorted.push_back(nameOf(e));
+  for (const HostDirEntry& e : entries) sorted.push_back(std::string_view(names).substr(e.nameAt, e.nameLength));
   std::vector<FixedString<12>> dosNames = MakeDosNames(sorted);
   for (std::size_t i = 0; i < entries.size(); i++) entries[i].dosName = dosNames[i];
 
@@ -209,14 +296,9 @@ const HostListing* HostDirectoryCache::Get(const std::string& hostDir) {
   std::uint32_t count = static_cast<std::uint32_t>(listing.entries.size());
   listing.byDosName.resize(count);
   for (std::uint32_t i = 0; i < count; i++) listing.byDosName[i] = i;
-  listing.byUpperHostName = listing.byDosName;
-  std::sort(listing.byDosName.begin(), listing.byDosName.end(), [&](std::uint32_t a, std::uint32_t b) {
-    return listing.entries[a].dosName.View() < listing.entries[b].dosName.View();
-  });
-  // Stable: among names equal without case the first in host order wins.
-  std::stable_sort(listing.byUpperHostName.begin(), listing.byUpperHostName.end(), [&](std::uint32_t a, std::uint32_t b) {
-    return CompareUpper(listing.HostName(a), listing.HostName(b)) < 0;
-  });
+  listing.byUpperHostName.clear();
+  SortPlaces(listing.byDosName.data(), listing.byDosName.data() + count, 0,
+             [&](std::uint32_t at) { return listing.entries[at].dosName.View(); });
   heldEntries_ += count;
   return &listing;
 }

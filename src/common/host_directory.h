@@ -22,7 +22,8 @@ struct HostListing {
   std::string names;
   std::vector<HostDirEntry> entries;
   std::vector<std::uint32_t> byDosName;
-  std::vector<std::uint32_t> byUpperHostName;
+  // Only a long name asked for in another case needs it: made on first use.
+  mutable std::vector<std::uint32_t> byUpperHostName;
 
   std::string_view HostName(std::size_t at) const {
     return std::string_view(names).substr(entries[at].nameAt, entries[at].nameLength);
