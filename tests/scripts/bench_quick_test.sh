@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# bench/run in its quick mode works against this build: every scenario runs
+# its sessions (which bench/run checks for their output) and gives its row.
+set -uo pipefail
+
+binary=${TALMEX_BINARY:?TALMEX_BINARY is not set}
+source_dir=${TALMEX_SOURCE_DIR:?TALMEX_SOURCE_DIR is not set}
+source "$(dirname "${BASH_SOURCE[0]}")/check_lib.sh"
+
+if ! strace -o /dev/null true 2>/dev/null; then
+  echo "bench_quick_test: skipped, this machine does not allow tracing (ptrace)"
+  exit 0
+fi
+if ! "$source_dir/bench/run" --quick --binary "$binary" >"$tmp/table" 2>"$tmp/errors"; then
+  fail "bench/run --quick failed: $(cat "$tmp/errors")"
+fi
+for row in '| A: "L" in 200 directories, 40 patches |' '| B: start-up to the menu and "Q", 300 files |' \
+  '| C: one menu pass (from 50) |' '| D: peak resident size of B |' '| A: the listing |' \
+  'Reads of the patch directory in B: 1 '; do
+  grep -qF "$row" "$tmp/table" || fail "no row \"$row\" in:
+$(cat "$tmp/table")"
+done
+finish bench_quick_test "bench/run --quick gives every row"
