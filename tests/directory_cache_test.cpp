@@ -105,18 +105,18 @@ TEST(DirectoryCache, AStampIsTrustedOnceNoChangeCanShareIt) {
 TEST(DirectoryCache, StaysBoundedAndKeepsWhatTheCurrentServiceUses) {
   DosTree tree;
   tree.File("KEEP/x.qc", "");
-  for (int i = 0; i < 4200; i++) tree.Dir("D/" + std::to_string(i));
+  for (int i = 0; i < 1100; i++) tree.Dir("D/" + std::to_string(i));
   LetTheStampAge();
   HostDirectoryCache cache;
   const HostListing* kept = cache.Get(tree.Path("KEEP"));
-  for (int i = 0; i < 4200; i++) {
+  for (int i = 0; i < 1100; i++) {
     cache.BeginCall();
-    if (i == 4150) kept = cache.Get(tree.Path("KEEP"));
+    if (i == 1050) kept = cache.Get(tree.Path("KEEP"));
     ASSERT_NE(cache.Get(tree.Path("D/" + std::to_string(i))), nullptr);
   }
   // Used in this service, so not given up to make room.
   EXPECT_EQ(HostNames(*kept), std::vector<std::string>{"x.qc"});
-  EXPECT_LE(cache.Listings(), 4096u);
+  EXPECT_LE(cache.Listings(), 1024u);
   std::uint64_t reads = cache.Reads();
   cache.BeginCall();
   EXPECT_EQ(HostNames(*cache.Get(tree.Path("KEEP"))), std::vector<std::string>{"x.qc"});

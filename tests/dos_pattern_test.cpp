@@ -86,3 +86,21 @@ TEST(DosNames, ManyCollisionsShortenTheBasis) {
     EXPECT_TRUE(seen.insert(std::string(d.View())).second);
   }
 }
+
+// Two bases share what their aliases keep of them from the tenth on: the
+// second goes on behind the first's numbers, and past a name that a plain
+// file holds already.
+TEST(DosNames, BasesThatShareTheirShortenedFormShareItsNumbers) {
+  std::vector<std::string> names = {"DEMOA~13.DEM"};
+  for (int i = 0; i < 11; i++) names.push_back("demoaa_" + std::to_string(10 + i) + ".dem");
+  for (int i = 0; i < 12; i++) names.push_back("demoab_" + std::to_string(10 + i) + ".dem");
+  std::sort(names.begin(), names.end());
+  auto dos = MakeDosNames(names);
+  std::vector<std::string> second;
+  for (std::size_t i = 0; i < names.size(); i++) {
+    if (names[i].rfind("demoab", 0) == 0) second.emplace_back(dos[i].View());
+  }
+  EXPECT_EQ(second, (std::vector<std::string>{"DEMOAB~1.DEM", "DEMOAB~2.DEM", "DEMOAB~3.DEM", "DEMOAB~4.DEM",
+                                              "DEMOAB~5.DEM", "DEMOAB~6.DEM", "DEMOAB~7.DEM", "DEMOAB~8.DEM",
+                                              "DEMOAB~9.DEM", "DEMOA~12.DEM", "DEMOA~14.DEM", "DEMOA~15.DEM"}));
+}

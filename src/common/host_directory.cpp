@@ -117,6 +117,10 @@ class NameSet {
   std::size_t Slot(std::string_view name) const {
     std::uint32_t hash = 2166136261u;
     for (char c : name) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+    // FNV leaves the low bits weak for names that differ in a digit or two.
+    hash ^= hash >> 15;
+    hash *= 0x2c1b3c6du;
+    hash ^= hash >> 12;
     std::size_t mask = slots_.size() - 1;
     for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
       if (slots_[at] == 0 || names_[slots_[at] - 1] == name) return at;
@@ -138,7 +142,12 @@ std::vector<FixedString<12>> MakeDosNames(const std::vector<std::string_view>& n
     named[i] = IsValidDosName(result[i].View()) && taken.Take(i);
     if (!named[i]) result[i].Clear();
   }
-  std::unordered_map<std::string, unsigned> nextNumber;
+  // Numbers go up per basis, so a directory of thousands of similar long
+  // names is not searched from ~1 again for each of them. Bases that share
+  // the part an alias keeps of them ("DEMO0~10" of DEMO01 and DEMO02) share
+  // its numbers: every number up to the highest given under such a part is
+  // taken, so a basis goes on behind it without trying them one by one.
+  std::unordered_map<std::string, unsigned> nextOfBasis, highestOfPart;
   for (std::size_t i = 0; i < names.size(); i++) {
     if (named[i]) continue;
     std::string_view name = names[i];
@@ -147,14 +156,11 @@ std::vector<FixedString<12>> MakeDosNames(const std::vector<std::string_view>& n
     FixedString<8> base = ValidChars(name.substr(0, dot), 6);
     FixedString<8> ext = dot == std::string_view::npos ? FixedString<8>() : ValidChars(name.substr(dot + 1), 3);
     if (base.Empty()) base = "_";
-    // Numbers go up per basis, so a directory of thousands of similar long
-    // names is not searched from ~1 again for each of them.
     FixedString<12> basis = base;
     basis.Append('.');
     basis.Append(ext.View());
-    unsigned& next = nextNumber[std::string(basis.View())];
+    unsigned& next = nextOfBasis[std::string(basis.View())];
     for (unsigned number = next + 1;; number++) {
-      next = number;
       char tail[12];
       std::size_t tailAt = sizeof tail;
       for (unsigned rest = number; rest != 0 || tailAt == sizeof tail; rest /= 10) {
@@ -162,6 +168,14 @@ std::vector<FixedString<12>> MakeDosNames(const std::vector<std::string_view>& n
       }
       tail[--tailAt] = '~';
       std::size_t tailLength = sizeof tail - tailAt;
+      FixedString<12> part = base.View().substr(0, 8 - tailLength);
+      part.Append('.');
+      part.Append(ext.View());
+      unsigned& highest = highestOfPart[std::string(part.View())];
+      if (highest >= number) {
+        number = highest;  // the loop goes on at the one behind it
+        continue;
+      }
       FixedString<12> candidate = base.View().substr(0, 8 - tailLength);
       candidate.Append(std::string_view(tail + tailAt, tailLength));
       if (!ext.Empty()) {
@@ -171,6 +185,7 @@ std::vector<FixedString<12>> MakeDosNames(const std::vector<std::string_view>& n
       if (!taken.Contains(candidate.View())) {
         result[i] = candidate;
         taken.Take(i);
+        next = highest = number;
         break;
       }
     }
@@ -306,7 +321,7 @@ const HostListing* HostDirectoryCache::Get(const std::string& hostDir) {
 // Bounded, whatever a run walks through: past the bound the listings not
 // used in the longest time go first.
 void HostDirectoryCache::MakeRoom() {
-  constexpr std::size_t kMostListings = 4096, kMostEntries = 200'000;
+  constexpr std::size_t kMostListings = 1024, kMostEntries = 100'000;
   if (cache_.size() < kMostListings && heldEntries_ < kMostEntries) return;
   std::vector<std::uint64_t> uses;
   for (const auto& [dir, c] : cache_) uses.push_back(c.checkedInCall);
