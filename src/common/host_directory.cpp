@@ -22,8 +22,8 @@ std::string Upper(std::string_view text) {
 }
 
 // Up to limit characters of text that DOS allows in a name, upper case.
-FixedString<8> ValidChars(std::string_view text, std::size_t limit) {
-  FixedString<8> result;
+FixedString<12> ValidChars(std::string_view text, std::size_t limit) {
+  FixedString<12> result;
   for (char c : text) {
     if (result.Length() == limit) break;
     c = UpperChar(c);
@@ -153,8 +153,8 @@ std::vector<FixedString<12>> MakeDosNames(const std::vector<std::string_view>& n
     std::string_view name = names[i];
     while (!name.empty() && name.front() == '.') name.remove_prefix(1);
     std::size_t dot = name.rfind('.');
-    FixedString<8> base = ValidChars(name.substr(0, dot), 6);
-    FixedString<8> ext = dot == std::string_view::npos ? FixedString<8>() : ValidChars(name.substr(dot + 1), 3);
+    FixedString<12> base = ValidChars(name.substr(0, dot), 6);
+    FixedString<12> ext = dot == std::string_view::npos ? FixedString<12>() : ValidChars(name.substr(dot + 1), 3);
     if (base.Empty()) base = "_";
     FixedString<12> basis = base;
     basis.Append('.');

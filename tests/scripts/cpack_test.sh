@@ -43,9 +43,18 @@ Maintainer @
 Depends libc6
 Recommends fteqcc
 FIELDS
-# The C++ runtime is linked in, so the package does not ask for it.
-case $(dpkg-deb -f "$deb" Depends) in
-  *libstdc++*) fail "the package depends on the shared C++ runtime: $(dpkg-deb -f "$deb" Depends)" ;;
-esac
+# The package asks for the shared C++ runtime exactly when talmex needs it:
+# the normal build links it in, the sanitizer build cannot.
+depends=$(dpkg-deb -f "$deb" Depends)
+if readelf -d "$build/talmex" | grep -q 'NEEDED.*libstdc++'; then
+  case $depends in
+    *libstdc++6*) ;;
+    *) fail "talmex needs libstdc++ but the package's Depends is '$depends'" ;;
+  esac
+else
+  case $depends in
+    *libstdc++*) fail "talmex has the C++ runtime linked in but the package's Depends is '$depends'" ;;
+  esac
+fi
 
 finish cpack_test "$(basename "$deb") holds talmex, the bridges and talmex.1"
