@@ -117,10 +117,6 @@ class NameSet {
   std::size_t Slot(std::string_view name) const {
     std::uint32_t hash = 2166136261u;
     for (char c : name) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
-    // FNV leaves the low bits weak for names that differ in a digit or two.
-    hash ^= hash >> 15;
-    hash *= 0x2c1b3c6du;
-    hash ^= hash >> 12;
     std::size_t mask = slots_.size() - 1;
     for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
       if (slots_[at] == 0 || names_[slots_[at] - 1] == name) return at;
@@ -246,8 +242,8 @@ const HostListing* HostDirectoryCache::Get(const std::string& hostDir) {
   if (found != cache_.end() && found->second.checkedInCall == call_) return &found->second.listing;
 
   struct stat info;
-  const std::string& path = hostDir.empty() ? std::string("/") : hostDir;
-  if (stat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return nullptr;
+  const char* path = hostDir.empty() ? "/" : hostDir.c_str();
+  if (stat(path, &info) != 0 || !S_ISDIR(info.st_mode)) return nullptr;
   if (found != cache_.end()) {
     Cached& c = found->second;
     if (c.device == info.st_dev && c.inode == info.st_ino && c.mtimeNs == Nanoseconds(info.st_mtim) &&
@@ -260,7 +256,7 @@ const HostListing* HostDirectoryCache::Get(const std::string& hostDir) {
   timespec now;
   clock_gettime(CLOCK_REALTIME, &now);
 
-  DIR* dir = opendir(path.c_str());
+  DIR* dir = opendir(path);
   if (!dir) return nullptr;
   reads_++;
   std::string names;
