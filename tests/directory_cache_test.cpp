@@ -1,7 +1,10 @@
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -100,6 +103,40 @@ TEST(DirectoryCache, AStampIsTrustedOnceNoChangeCanShareIt) {
   for (const Case& c : cases) {
     EXPECT_EQ(ListingSettled(c.clock, c.stamp), c.settled) << c.clock << " " << c.stamp;
   }
+}
+
+// A file system that stamps whole seconds, as FAT and ext2 with small inodes
+// do: a change later in the same second keeps the directory's stamp.
+TEST(DirectoryCache, AChangeWithinTheSameSecondShowsWhereStampsKeepSeconds) {
+  DosTree tree;
+  const std::string image = tree.Path("seconds.img"), dir = tree.Path("mnt");
+  tree.Dir("mnt");
+  std::string make = "truncate -s 8M '" + image + "' && mkfs.ext2 -q -F -I 128 '" + image + "' >/dev/null 2>&1";
+  if (std::system(make.c_str()) != 0) GTEST_SKIP() << "cannot make an ext2 image (mkfs.ext2)";
+  if (std::system(("mount -o loop '" + image + "' '" + dir + "' 2>/dev/null").c_str()) != 0) {
+    GTEST_SKIP() << "cannot mount a loop device here";
+  }
+  struct Unmount {
+    std::string dir;
+    ~Unmount() { umount2(dir.c_str(), MNT_DETACH); }
+  } unmount{dir};
+
+  // Start 100 ms into a second, so that all that follows falls in it.
+  timespec now;
+  do {
+    usleep(5'000);
+    clock_gettime(CLOCK_REALTIME, &now);
+  } while (now.tv_nsec < 100'000'000 || now.tv_nsec > 150'000'000);
+  tree.File("mnt/a.qc", "");
+  usleep(80'000);  // older than a stamp in nanoseconds would need
+  HostDirectoryCache cache;
+  ASSERT_EQ(HostNames(*cache.Get(dir)), (std::vector<std::string>{"a.qc", "lost+found"}));
+  tree.File("mnt/b.qc", "");
+  struct stat info;
+  ASSERT_EQ(stat(dir.c_str(), &info), 0);
+  ASSERT_EQ(info.st_mtim.tv_nsec, 0) << "the file system keeps finer stamps";
+  cache.BeginCall();
+  EXPECT_EQ(HostNames(*cache.Get(dir)), (std::vector<std::string>{"a.qc", "b.qc", "lost+found"}));
 }
 
 TEST(DirectoryCache, StaysBoundedAndKeepsWhatTheCurrentServiceUses) {
