@@ -5,6 +5,7 @@
 #include <time.h>
 
 #include <algorithm>
+#include <numeric>
 
 #include "common/text.h"
 
@@ -13,12 +14,6 @@ namespace {
 bool IsDosNameChar(unsigned char c) {
   if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) return true;
   return std::string_view("!#$%&'()-@^_`{}~").find(static_cast<char>(c)) != std::string_view::npos;
-}
-
-std::string Upper(std::string_view text) {
-  std::string result(text);
-  for (char& c : result) c = UpperChar(c);
-  return result;
 }
 
 // Up to limit characters of text that DOS allows in a name, upper case.
@@ -190,22 +185,23 @@ std::vector<FixedString<12>> MakeDosNames(const std::vector<std::string_view>& n
 }
 
 int HostListing::Find(std::string_view component) const {
-  std::string upper = Upper(component);
-  auto dos = std::lower_bound(byDosName.begin(), byDosName.end(), std::string_view(upper),
+  // Components are path parts, never longer than a ShellString holds.
+  ShellString upper = UpperText(ShellString(component));
+  auto dos = std::lower_bound(byDosName.begin(), byDosName.end(), upper.View(),
                               [&](std::uint32_t i, std::string_view key) { return entries[i].dosName.View() < key; });
   if (dos != byDosName.end() && entries[*dos].dosName.View() == upper) return static_cast<int>(*dos);
   if (int exact = FindHost(component); exact >= 0) return exact;
   // A valid 8.3 form that no DOS name holds fits no host name either: the
   // host name it would fit was given that DOS name.
-  if (IsValidDosName(upper)) return -1;
+  if (IsValidDosName(upper.View())) return -1;
   if (byUpperHostName.size() != entries.size()) {
     std::string upperNames(names);
     for (char& c : upperNames) c = UpperChar(c);
     byUpperHostName.resize(entries.size());
-    for (std::uint32_t i = 0; i < entries.size(); i++) byUpperHostName[i] = i;
+    std::iota(byUpperHostName.begin(), byUpperHostName.end(), 0u);
     // Among names equal without case the first in host order wins.
     SortPlaces(byUpperHostName.data(), byUpperHostName.data() + entries.size(), 0, [&](std::uint32_t at) {
-      return std::string_view(upperNames).substr(entries[at].nameAt, entries[at].nameLength);
+      return entries[at].NameIn(upperNames);
     });
   }
   auto folded = std::lower_bound(byUpperHostName.begin(), byUpperHostName.end(), component,
@@ -271,18 +267,21 @@ const HostListing* HostDirectoryCache::Get(const std::string& hostDir) {
     entries.push_back(entry);
   }
   closedir(dir);
-  auto nameOf = [&](std::uint32_t at) { return std::string_view(names).substr(entries[at].nameAt, entries[at].nameLength); };
   std::vector<std::uint32_t> order(entries.size());
-  for (std::uint32_t i = 0; i < order.size(); i++) order[i] = i;
-  SortPlaces(order.data(), order.data() + order.size(), 0, nameOf);
-  std::vector<HostDirEntry> sortedEntries(entries.size());
-  for (std::size_t i = 0; i < order.size(); i++) sortedEntries[i] = entries[order[i]];
+  std::iota(order.begin(), order.end(), 0u);
+  SortPlaces(order.data(), order.data() + order.size(), 0,
+             [&](std::uint32_t at) { return entries[at].NameIn(names); });
+  std::vector<HostDirEntry> sortedEntries;
+  std::vector<std::string_view> sorted;
+  sortedEntries.reserve(entries.size());
+  sorted.reserve(entries.size());
+  for (std::uint32_t at : order) {
+    sortedEntries.push_back(entries[at]);
+    sorted.push_back(entries[at].NameIn(names));
+  }
   entries.swap(sortedEntries);
   std::vector<HostDirEntry>().swap(sortedEntries);
   std::vector<std::uint32_t>().swap(order);
-  std::vector<std::string_view> sorted;
-  sorted.reserve(entries.size());
-  for (const HostDirEntry& e : entries) sorted.push_back(std::string_view(names).substr(e.nameAt, e.nameLength));
   std::vector<FixedString<12>> dosNames = MakeDosNames(sorted);
   for (std::size_t i = 0; i < entries.size(); i++) entries[i].dosName = dosNames[i];
 
@@ -306,7 +305,7 @@ const HostListing* HostDirectoryCache::Get(const std::string& hostDir) {
   listing.entries = std::move(entries);
   std::uint32_t count = static_cast<std::uint32_t>(listing.entries.size());
   listing.byDosName.resize(count);
-  for (std::uint32_t i = 0; i < count; i++) listing.byDosName[i] = i;
+  std::iota(listing.byDosName.begin(), listing.byDosName.end(), 0u);
   listing.byUpperHostName.clear();
   SortPlaces(listing.byDosName.data(), listing.byDosName.data() + count, 0,
              [&](std::uint32_t at) { return listing.entries[at].dosName.View(); });

@@ -12,6 +12,9 @@ struct HostDirEntry {
   std::uint32_t nameAt = 0;  // the host name, in HostListing::names
   std::uint16_t nameLength = 0;
   FixedString<12> dosName;
+
+  // The host name in names, or the same place in a copy of them.
+  std::string_view NameIn(std::string_view names) const { return names.substr(nameAt, nameLength); }
 };
 
 // The entries of one host directory in host byte order, each with its DOS
@@ -25,9 +28,7 @@ struct HostListing {
   // Only a long name asked for in another case needs it: made on first use.
   mutable std::vector<std::uint32_t> byUpperHostName;
 
-  std::string_view HostName(std::size_t at) const {
-    return std::string_view(names).substr(entries[at].nameAt, entries[at].nameLength);
-  }
+  std::string_view HostName(std::size_t at) const { return entries[at].NameIn(names); }
   // Lookup of a component: its DOS name, else its host name (exact, then
   // without regard to case, the first in host order). -1 when nothing matches.
   int Find(std::string_view component) const;
