@@ -18,8 +18,7 @@ printf 'defs.qc\r\n' >"$c/QUAKE/MYMOD/PROGS.SRC"
 : >"$c/QUAKE/MYMOD/DEFS.QC"
 
 mkfifo "$tmp/keys"
-(cd "$c/QUAKE" && exec env -i TZ=UTC LC_ALL=C.UTF-8 HOME="$tmp" PATH="$c/TOOLS:/usr/bin:/bin" \
-  TALMEX_DRIVES="C=$c" "$binary" MOLP <"$tmp/keys" >"$tmp/screen") &
+on_drive "$c" "$tmp" "$binary" MOLP <"$tmp/keys" >"$tmp/screen" &
 shell=$!
 exec 3>"$tmp/keys"
 

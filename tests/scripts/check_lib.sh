@@ -1,6 +1,6 @@
 # Shared by the script tests that check files and programs rather than a
-# screen: a temporary directory removed at the end, and checks that count
-# their failures. Sourced, not run.
+# screen: a temporary directory removed at the end, checks that count their
+# failures, and a clean environment for talmex. Sourced, not run.
 
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
@@ -18,4 +18,13 @@ finish() {
     exit 1
   fi
   echo "$1: $2"
+}
+
+# on_drive C HOME COMMAND...: runs COMMAND in its own clean environment, in
+# the Quake directory of drive C: (host directory C), with C/TOOLS on PATH.
+on_drive() {
+  local c=$1 home=$2
+  shift 2
+  (cd "$c/QUAKE" && exec env -i TZ=UTC LC_ALL=C.UTF-8 HOME="$home" PATH="$c/TOOLS:/usr/bin:/bin" \
+    TALMEX_DRIVES="C=$c" "$@")
 }

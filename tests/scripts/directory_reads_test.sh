@@ -23,8 +23,7 @@ sleep 0.2  # past the window in which a fresh directory stamp is not trusted
 # directory reads traced into TRACE.
 session() {
   local c=$1/c
-  printf "$2" | (cd "$c/QUAKE" && env -i TZ=UTC LC_ALL=C.UTF-8 HOME="$1" PATH="$c/TOOLS:/usr/bin:/bin" \
-    TALMEX_DRIVES="C=$c" strace -f -e trace=openat,getdents64 -o "$3" "$binary" MOLP >"$3.out") ||
+  printf "$2" | on_drive "$c" "$1" strace -f -e trace=openat,getdents64 -o "$3" "$binary" MOLP >"$3.out" ||
     fail "the session in $1 did not end with 0"
 }
 # reads TRACE DIR: how often TRACE opens DIR to read it.

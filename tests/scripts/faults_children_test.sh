@@ -12,13 +12,7 @@ make_fault_world
 # run_child NAME BODY: the editor (M) runs BODY; afterwards the menu again.
 run_child() {
   editor "$2"
-  fresh_shell "$1" molp
-  keys mymod
-  hexkeys 0d
-  expect_mymod_menu
-  keys m
-  hexkeys 0d
-  wait_for_file "$WORK/edit.started"
+  editor_from_menu "$1"
 }
 
 after_child() {

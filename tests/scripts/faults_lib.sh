@@ -48,6 +48,18 @@ fresh_shell() {
   expect_rows_from 4 72 4 <<<"$PATCH_PROMPT"
 }
 
+# editor_from_menu NAME: a fresh shell in FastStart on MYMOD whose "M" has
+# started the editor stand-in.
+editor_from_menu() {
+  fresh_shell "$1" molp
+  keys mymod
+  hexkeys 0d
+  expect_mymod_menu
+  keys m
+  hexkeys 0d
+  wait_for_file "$WORK/edit.started"
+}
+
 # The menu of MYMOD as the first pass draws it, the cursor behind the prompt.
 expect_mymod_menu() {
   expect_screen "${1:-14}" 12 <<EOF

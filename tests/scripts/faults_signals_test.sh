@@ -38,13 +38,7 @@ to_place() {
 Reading: BIG.QC"
       ;;
     child)
-      fresh_shell "$place-$SIG" molp
-      keys mymod
-      hexkeys 0d
-      expect_mymod_menu
-      keys m
-      hexkeys 0d
-      wait_for_file "$WORK/edit.started"
+      editor_from_menu "$place-$SIG"
       ;;
   esac
 }
