@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -148,23 +149,40 @@ TEST(Faults, ProgsSrcRemovedBeforeNew) {
   EXPECT_FALSE(tree.Exists("quake/mymod/progs.src"));
 }
 
-// The line goes into the FIFO and is gone; the rescan opens the FIFO
-// without waiting for a writer and reads an empty list.
-TEST(Faults, ProgsSrcReplacedByAFifoBeforeNew) {
-  DosTree tree;
-  AddMenuWorld(tree);
-  ShellSession shell(MenuRun(tree, ""));
-  ASSERT_TRUE(shell.WaitFor(kPrompt)) << shell.Out();
-  fs::remove(tree.Path("quake/mymod/progs.src"));
-  ASSERT_EQ(mkfifo(tree.Path("quake/mymod/progs.src").c_str(), 0644), 0);
-  shell.Send("n\rextra\r");
-  ASSERT_TRUE(shell.WaitFor("Searching for .QC files....", 10000)) << shell.Out();
-  ASSERT_TRUE(shell.WaitFor(kPrompt, 10000)) << "the rescan hangs:\n" << shell.Out();
-  EXPECT_EQ(Lines(AfterLastClear(shell.Out())), Join({"Available .QC Files: ", "", "", ""}, MenuTail("")));
-  shell.Send("q\r");
-  TalmexResult result = shell.Finish();
-  EXPECT_EQ(result.exitCode, 0) << Describe(result);
-  EXPECT_EQ(fs::status(tree.Path("quake/mymod/progs.src")).type(), fs::file_type::fifo);
+// PROGS.SRC that is no ordinary file when "N" appends to it, put there
+// before "N" or by the editor during it: the append is refused at once (a
+// link to /dev/zero would otherwise give a rescan without end), and what
+// stands under the name is left alone.
+TEST(Faults, ProgsSrcThatIsNoOrdinaryFileAtNew) {
+  struct Case {
+    const char* what;
+    bool byTheEditor;
+    std::string swap;  // shell commands run in the patch directory
+    fs::file_type left;
+  } cases[] = {
+      {"a FIFO before N", false, "rm progs.src && mkfifo progs.src", fs::file_type::fifo},
+      {"a link to /dev/zero before N", false, "rm progs.src && ln -s /dev/zero progs.src", fs::file_type::character},
+      {"a link to /dev/zero made by the editor", true, "rm progs.src && ln -s /dev/zero progs.src",
+       fs::file_type::character},
+      {"a FIFO made by the editor", true, "rm progs.src && mkfifo progs.src", fs::file_type::fifo},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DosTree tree;
+    AddMenuWorld(tree);
+    if (c.byTheEditor) tree.Tool("tools/EDIT.COM", "cd \"" + tree.Path("quake/mymod") + "\" && " + c.swap);
+    ShellSession shell(MenuRun(tree, ""));
+    ASSERT_TRUE(shell.WaitFor(kPrompt)) << shell.Out();
+    if (!c.byTheEditor) {
+      ASSERT_EQ(std::system(("cd \"" + tree.Path("quake/mymod") + "\" && " + c.swap).c_str()), 0);
+    }
+    shell.Send("n\rextra\r");
+    TalmexResult result = shell.Finish(10000);
+    EXPECT_FALSE(result.timedOut) << Describe(result);
+    EXPECT_EQ(result.exitCode, 5) << Describe(result);
+    EXPECT_EQ(LastLine(result.out), "Runtime error 005 at 0320:0001.");
+    EXPECT_EQ(fs::status(tree.Path("quake/mymod/progs.src")).type(), c.left);
+  }
 }
 
 TEST(Faults, QcFileThatIsADirectory) {
@@ -220,9 +238,9 @@ TEST(Faults, TalmexIniThatIsOdd) {
       // Counts as absent: the shell asks for QUAKE.EXE; the rewrite then
       // cannot open a directory.
       {"a directory", "", kDirectory, "c:\\quake\rmymod\r", 5, "Runtime error 005 at 0120:0004.", ""},
-      // Absent as well; the rewrite finds no reader to write to, and does
-      // not wait for one.
-      {"a FIFO", "", kFifo, "c:\\quake\rmymod\r", 31, "Runtime error 031 at 0120:0004.", ""},
+      // Absent as well; the rewrite is refused, as for any file that is no
+      // ordinary one, and does not wait for a reader.
+      {"a FIFO", "", kFifo, "c:\\quake\rmymod\r", 5, "Runtime error 005 at 0120:0004.", ""},
       // Empty QuakeDir: the answer is taken from the root of the drive.
       {"empty", "", kFile, "quake\\mymod\rq\r", 0, std::string(kFarewellEnd.substr(0, kFarewellEnd.size() - 2)),
        "\r\n\\QUAKE\\MYMOD\r\n"},
@@ -331,12 +349,12 @@ TEST(Faults, FullFileSystem) {
   const std::string usualIni = "C:\\QUAKE\r\nC:\\QUAKE\\MYMOD\r\n";
   const Case cases[] = {
       // The new line needs a block of its own: nothing of it is written.
+      // The line is put on disk when PROGS.SRC is closed.
       {"N appends to a PROGS.SRC that fills its last block", full, usualIni, "n\rnewfile\r", 101,
-       "Runtime error 101 at 0320:0002.", full, usualIni},
-      // What fits in the last block is written, as DOS would: the rest of
-      // PROGS.SRC is intact, a piece of the new name stands behind it.
+       "Runtime error 101 at 0320:0004.", full, usualIni},
+      // Three bytes of it would fit: none of them is left behind.
       {"N appends to a PROGS.SRC with three bytes left in its block", almost, usualIni, "n\rnewfile\r", 101,
-       "Runtime error 101 at 0320:0002.", almost, usualIni},
+       "Runtime error 101 at 0320:0004.", almost, usualIni},
       // Created, then the first write fails: an empty TALMEX.INI is left.
       {"TALMEX.INI created on a full disk", "", "", "", 101, "Runtime error 101 at 0120:0005.", "", ""},
       // The truncation frees the old text's block, and the new text fits.
@@ -364,31 +382,43 @@ TEST(Faults, FullFileSystem) {
 }
 
 // The same writes against a file-size limit (ulimit -f): they fail as on a
-// full disk instead of ending the shell with SIGXFSZ.
+// full disk instead of ending the shell with SIGXFSZ. An append that does
+// not fit whole leaves PROGS.SRC byte for byte as it was.
 TEST(Faults, FileSizeLimit) {
   struct Case {
     const char* what;
     bool withIni;
+    std::string progsSrc;  // empty: the usual one
+    long long room;        // bytes allowed beyond PROGS.SRC's size
     std::string keys;
     int exitCode;
     std::string lastLine;
     std::string iniAfter;
   };
   const std::string usualIni = "C:\\QUAKE\r\nC:\\QUAKE\\MYMOD\r\n";
+  const std::string noLineEnd = "progs.dat\ndefs.qc\nweapons.qc";
+  const std::string marked = "progs.dat\r\ndefs.qc\r\nweapons.qc\r\n\x1a\x1a\x1a";
   const Case cases[] = {
       // Truncated, then the first write fails: TALMEX.INI is left empty.
-      {"TALMEX.INI rewritten", true, "", 101, "Runtime error 101 at 0120:0005.", ""},
+      {"TALMEX.INI rewritten", true, "", 0, "", 101, "Runtime error 101 at 0120:0005.", ""},
       // PROGS.SRC is already at the limit: nothing is appended.
-      {"N appends to PROGS.SRC", false, "n\rnewfile\r", 101, "Runtime error 101 at 0320:0002.", ""},
+      {"N appends to PROGS.SRC", false, "", 0, "n\rnewfile\r", 101, "Runtime error 101 at 0320:0004.", ""},
+      // The line end the last line lacks and part of the name would fit.
+      {"N appends halfway to a PROGS.SRC without a last line end", false, noLineEnd, 4, "n\rnewfile\r", 101,
+       "Runtime error 101 at 0320:0004.", ""},
+      // The name goes where the marks were, and only part of it fits.
+      {"N appends halfway over end marks", false, marked, 2, "n\rnewfile\r", 101, "Runtime error 101 at 0320:0004.",
+       ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     DosTree tree;
     AddMenuWorld(tree);
+    if (!c.progsSrc.empty()) tree.File("quake/mymod/progs.src", c.progsSrc);
     if (c.withIni) tree.File("quake/TALMEX.INI", "C:\\QUAKE\r\nC:\\QUAKE\\OLD\r\n");
     const std::string progsSrcBefore = tree.Read("quake/mymod/progs.src");
     // Without TALMEX.INI the first one is still created, within the limit.
-    long long limit = c.withIni ? 0 : static_cast<long long>(progsSrcBefore.size());
+    long long limit = c.withIni ? 0 : static_cast<long long>(progsSrcBefore.size()) + c.room;
     if (!c.withIni) tree.File("quake/TALMEX.INI", std::string(usualIni));
     ShellSession shell(MenuRun(tree, c.keys), limit);
     TalmexResult result = shell.Finish();

@@ -3,10 +3,14 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -16,6 +20,8 @@
 #include "support/dos_tree.h"
 
 namespace {
+
+namespace fs = std::filesystem;
 
 class HostFilesTest : public ::testing::Test {
  protected:
@@ -139,20 +145,34 @@ TEST_F(HostFilesTest, ReadCharAndAtEndSequences) {
   }
 }
 
-TEST_F(HostFilesTest, AppendCutsAtCtrlZInTheLastRecordOnly) {
+TEST_F(HostFilesTest, AppendCutsAtCtrlZAndEndsTheLineAsTheFileDoes) {
   const std::string early = std::string(1, '\x1A') + std::string(199, 'p');
   const std::string edge = std::string(72, 'p') + "\x1A" + std::string(127, 'q');  // first byte of the last 128
   const std::string before = std::string(71, 'p') + "\x1A" + std::string(128, 'q');
+  const std::string far(5000, 'x');  // the last line end lies beyond the first 4 KiB read
   struct Case {
     std::string before, after;
   } cases[] = {
       {"", "new\r\n"},
       {"old\r\n", "old\r\nnew\r\n"},
+      {"old\n", "old\nnew\n"},
+      {"a\r\nold", "a\r\nold\r\nnew\r\n"},
+      {"a\nold", "a\nold\nnew\n"},
+      {"a\r\nb\nold", "a\r\nb\nold\nnew\n"},
+      {"a\nb\r\nold", "a\nb\r\nold\r\nnew\r\n"},
+      {"old", "old\r\nnew\r\n"},
+      {"old\r", "old\r\nnew\r\n"},
+      {"a\n" + far, "a\n" + far + "\nnew\n"},
+      {"a\r\n" + far, "a\r\n" + far + "\r\nnew\r\n"},
+      {"\r\n" + far.substr(0, 4095), "\r\n" + far.substr(0, 4095) + "\r\nnew\r\n"},
+      {"y\n" + far.substr(0, 4095), "y\n" + far.substr(0, 4095) + "\nnew\n"},
       {"old\r\n\x1A", "old\r\nnew\r\n"},
-      {"ab\x1A" "cd\x1A" "ef", "abnew\r\n"},
-      {early, early + "new\r\n"},
-      {edge, std::string(72, 'p') + "new\r\n"},
-      {before, before + "new\r\n"},
+      {"old\n\x1A", "old\nnew\n"},
+      {"\x1A", "new\r\n"},
+      {"ab\x1A" "cd\x1A" "ef", "ab\r\nnew\r\n"},
+      {early, early + "\r\nnew\r\n"},
+      {edge, std::string(72, 'p') + "\r\nnew\r\n"},
+      {before, before + "\r\nnew\r\n"},
   };
   for (const Case& c : cases) {
     tree.File("progs.src", c.before);
@@ -163,6 +183,65 @@ TEST_F(HostFilesTest, AppendCutsAtCtrlZInTheLastRecordOnly) {
     EXPECT_EQ(files.CloseText(file), kDosOk);
     EXPECT_EQ(tree.Read("progs.src"), c.after) << "size " << c.before.size();
   }
+  // Nothing written, nothing changed: the mark stays too.
+  tree.File("progs.src", "ab\x1A" "cd");
+  TextFile file;
+  ASSERT_EQ(files.OpenText(file, "PROGS.SRC", TextMode::kAppend), kDosOk);
+  EXPECT_EQ(files.CloseText(file), kDosOk);
+  EXPECT_EQ(tree.Read("progs.src"), "ab\x1A" "cd");
+}
+
+// A file-size limit takes part of the append or none of it; the file is
+// left byte for byte as it was, its end mark and what followed included.
+TEST_F(HostFilesTest, AnAppendThatCannotBeWrittenWholeLeavesTheFileAsItWas) {
+  const std::string old = "progs.dat\r\ndefs.qc\x1A" + std::string(20, 'z');
+  const std::size_t mark = old.find('\x1A');
+  struct rlimit saved;
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  auto oldHandler = signal(SIGXFSZ, SIG_IGN);
+  for (std::size_t limit : {mark, mark + 3, old.size(), old.size() + 5}) {
+    tree.File("progs.src", old);
+    TextFile file;
+    ASSERT_EQ(files.OpenText(file, "PROGS.SRC", TextMode::kAppend), kDosOk);
+    EXPECT_EQ(files.WriteText(file, "a_long_new_name_that_does_not_fit.qc"), kDosOk);
+    EXPECT_EQ(files.WriteLineEnd(file), kDosOk);
+    struct rlimit small = saved;
+    small.rlim_cur = limit;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    DosStatus status = files.CloseText(file);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    EXPECT_EQ(status, kDosDiskWriteError) << "limit " << limit;
+    EXPECT_EQ(tree.Read("progs.src"), old) << "limit " << limit;
+  }
+  signal(SIGXFSZ, oldHandler);
+}
+
+// Only ordinary files are read or written: a device, a FIFO or a socket
+// under the name is refused at once, for every way of opening it.
+TEST_F(HostFilesTest, OnlyOrdinaryFilesAreOpened) {
+  ASSERT_EQ(mkfifo(tree.Path("fifo.src").c_str(), 0666), 0);
+  ASSERT_EQ(symlink("/dev/zero", tree.Path("zero.src").c_str()), 0);
+  int sock = socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(sock, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::string socketPath = tree.Path("sock.src");
+  if (socketPath.size() >= sizeof address.sun_path) GTEST_SKIP() << "temporary path too long for a socket";
+  std::strcpy(address.sun_path, socketPath.c_str());
+  ASSERT_EQ(bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  for (const char* name : {"FIFO.SRC", "ZERO.SRC", "SOCK.SRC"}) {
+    SCOPED_TRACE(name);
+    for (TextMode mode : {TextMode::kRead, TextMode::kAppend, TextMode::kCreate}) {
+      TextFile file;
+      EXPECT_EQ(files.OpenText(file, name, mode), kDosAccessDenied);
+      EXPECT_EQ(file.handle, -1);
+    }
+    SizedFile sized;
+    EXPECT_EQ(files.OpenForSize(sized, name, 128), kDosAccessDenied);
+    EXPECT_EQ(sized.handle, -1);
+  }
+  close(sock);
+  EXPECT_EQ(fs::status(tree.Path("fifo.src")).type(), fs::file_type::fifo);
 }
 
 TEST_F(HostFilesTest, CreateKeepsTheGivenSpellingAndTruncatesAnExistingFile) {
@@ -318,7 +397,7 @@ TEST(DosErrorOfTest, MapsHostErrors) {
     DosStatus dos;
   } cases[] = {
       {0, 0},       {ENOENT, 2},  {ENOTDIR, 3}, {EACCES, 5}, {EPERM, 5},  {EROFS, 5},    {EISDIR, 5},
-      {ETXTBSY, 5}, {EMFILE, 4},  {ENFILE, 4},  {ENOSPC, 101}, {EFBIG, 101}, {EINVAL, 31}, {EBUSY, 31},
+      {ETXTBSY, 5}, {ENXIO, 5},   {EMFILE, 4},  {ENFILE, 4},  {ENOSPC, 101}, {EFBIG, 101}, {EINVAL, 31}, {EBUSY, 31},
   };
   for (const auto& c : cases) EXPECT_EQ(DosErrorOf(c.error), c.dos) << c.error;
 }

@@ -77,6 +77,37 @@ TEST(ToolNew, EditsAppendsAndRescans) {
   EXPECT_EQ(Lines(screens[4]), Join(threeNames, MenuTail("Q")));
 }
 
+// Real source lists end their lines either way, and often the last line
+// has none: the new line comes on a line of its own, ended as the file's
+// lines are, so that the last name stays whole and the new one is seen.
+TEST(ToolNew, AppendedLineEndsAsTheFilesLinesDo) {
+  struct Case {
+    const char* what;
+    std::string before, after;
+  } cases[] = {
+      {"CR LF", "defs.qc\r\nweapons.qc\r\n", "defs.qc\r\nweapons.qc\r\nextra.qc\r\n"},
+      {"LF", "defs.qc\nweapons.qc\n", "defs.qc\nweapons.qc\nextra.qc\n"},
+      {"LF, no last line end", "defs.qc\nweapons.qc", "defs.qc\nweapons.qc\nextra.qc\n"},
+      {"CR LF, no last line end", "defs.qc\r\nweapons.qc", "defs.qc\r\nweapons.qc\r\nextra.qc\r\n"},
+      {"CR LF and an end mark", "defs.qc\r\nweapons.qc\x1a", "defs.qc\r\nweapons.qc\r\nextra.qc\r\n"},
+      {"empty", "", "extra.qc\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DosTree tree;
+    AddMenuWorld(tree);
+    tree.Tool("tools/EDIT.COM", "touch \"$1\"");
+    tree.File("quake/mymod/progs.src", c.before);
+    TalmexResult result = RunTalmex(MenuRun(tree, "N\rextra\rQ\r"));
+    ASSERT_EQ(result.exitCode, 0) << result.out;
+    EXPECT_EQ(tree.Read("quake/mymod/progs.src"), c.after);
+    std::vector<std::string> screens = Screens(result.out);
+    ASSERT_GE(screens.size(), 2u) << result.out;
+    EXPECT_EQ(Lines(screens[screens.size() - 2])[1],
+              c.before.empty() ? "     EXTRA" : "      DEFS     EXTRA   WEAPONS");
+  }
+}
+
 TEST(ToolCompile, WithoutProgsDatNoQuestionNoPause) {
   DosTree tree;
   AddMenuWorld(tree);
