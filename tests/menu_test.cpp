@@ -1,4 +1,5 @@
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <string>
@@ -69,6 +70,24 @@ TEST(MenuScreen, NamesRowsAndStatusLine) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(FirstPass(c.names, c.progsDat), c.screen) << c.what;
+  }
+}
+
+// The size in the status line is unsigned: files of 2 GiB and more, as a
+// sparse file stands for here, show their bytes, not a negative number.
+TEST(MenuScreen, StatusLineShowsLargeSizesUnsigned) {
+  for (off_t size : {off_t(2147483647), off_t(2147483648), off_t(3221225472), off_t(4294967295)}) {
+    DosTree tree;
+    AddMenuWorld(tree);
+    tree.File("quake/mymod/PROGS.DAT", "");
+    ASSERT_EQ(truncate(tree.Path("quake/mymod/PROGS.DAT").c_str(), size), 0);
+    StampLocal(tree, "quake/mymod/PROGS.DAT", 2026, 12, 22, 7, 5, 0);
+    TalmexResult result = RunTalmex(MenuRun(tree, "Q\r"));
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    std::vector<std::string> screens = Screens(result.out);
+    ASSERT_GE(screens.size(), 3u) << result.out;
+    EXPECT_EQ(Lines(screens[1])[3],
+              "PROGS.DAT (" + std::to_string(size) + " bytes) last modified on 12-22-2026 at 07:05");
   }
 }
 

@@ -172,6 +172,24 @@ TEST(ScanSourceList, LeavesOutTheHundredthFile) {
   EXPECT_EQ(LastMenuNames(result.out), kept);
 }
 
+// The count of missing files is no 16-bit number: it neither turns
+// negative nor wraps to no report at all.
+TEST(ScanSourceList, CountsTensOfThousandsOfMissingFiles) {
+  for (int missing : {40000, 65536}) {
+    DosTree tree;
+    std::string progsSrc;
+    for (int n = 0; n < missing; n++) progsSrc += "m" + std::to_string(n % 1000) + ".qc\n";
+    AddScanWorld(tree, progsSrc + "here.qc\n", {"here.qc"});
+    TalmexResult result = RunScan(tree);
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    Strings lines = ScanLines(result);
+    ASSERT_EQ(lines.size(), static_cast<std::size_t>(missing) + 3);
+    EXPECT_EQ(lines[1], "QC File M1.QC not found.");
+    EXPECT_EQ(Strings(lines.end() - 3, lines.end()),
+              (Strings{"Reading: HERE.QC", "FOUND " + std::to_string(missing) + " ERROR(S).", "Press <ENTER> to continue."}));
+  }
+}
+
 // Outside FastStart each file read pauses twice its size in 128-byte
 // records, counted in 16 bits: 32,818 records give 65,636, that is 100 ms.
 TEST(ScanSourceList, PauseWrapsAt65536Milliseconds) {

@@ -1,3 +1,4 @@
+#include <cstdint>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -53,6 +54,17 @@ TEST(Text, TwoDigitsPadsSingleDigitsOnly) {
       {0, "00"}, {9, "09"}, {10, "10"}, {59, "59"}, {100, "100"}, {65535, "65535"},
   };
   for (const Case& c : cases) EXPECT_EQ(std::string(TwoDigits(c.number).View()), c.text) << c.number;
+}
+
+TEST(Text, NumberTextTakesSignedAndUnsigned32BitNumbers) {
+  struct Case {
+    std::int64_t number;
+    const char* text;
+  } cases[] = {
+      {0, "0"}, {7, "7"}, {-1, "-1"}, {2147483647, "2147483647"}, {-2147483648LL, "-2147483648"},
+      {2147483648LL, "2147483648"}, {4294967295LL, "4294967295"}, {INT64_MIN, "-9223372036854775808"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(std::string(NumberText(c.number).View()), c.text) << c.number;
 }
 
 TEST(Text, LongTextsKeepTheirLength) {

@@ -17,7 +17,7 @@ inline void WriteRight(DosServices& dos, std::string_view text, std::size_t widt
   dos.Write(text);
 }
 
-inline void WriteNumber(DosServices& dos, std::int32_t number) { dos.Write(NumberText(number).View()); }
+inline void WriteNumber(DosServices& dos, std::int64_t number) { dos.Write(NumberText(number).View()); }
 
 // First character of an answer line, CR for an empty one; the rest is dropped.
 inline char ReadChoice(DosServices& dos) {

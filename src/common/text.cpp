@@ -26,12 +26,12 @@ ShellString LastPathPart(const ShellString& text) {
   return ShellString(text.View().substr(start));
 }
 
-ShellString NumberText(std::int32_t number) {
-  char digits[12];
+ShellString NumberText(std::int64_t number) {
+  char digits[20];
   std::size_t n = 0;
-  std::int64_t value = number;
-  bool negative = value < 0;
-  if (negative) value = -value;
+  bool negative = number < 0;
+  // The magnitude in unsigned arithmetic, so that the smallest number has one too.
+  std::uint64_t value = negative ? 0 - static_cast<std::uint64_t>(number) : static_cast<std::uint64_t>(number);
   do {
     digits[n++] = static_cast<char>('0' + value % 10);
     value /= 10;

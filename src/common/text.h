@@ -11,8 +11,8 @@ ShellString LowerName(const ShellString& text);
 ShellString LastPathPart(const ShellString& text);
 // Decimal, with a leading "0" when that is a single digit.
 ShellString TwoDigits(std::uint16_t number);
-// Decimal text of a signed number.
-ShellString NumberText(std::int32_t number);
+// Decimal text of a number; wide enough for a signed or unsigned 32-bit one.
+ShellString NumberText(std::int64_t number);
 // Byte-wise unsigned comparison; a proper beginning is the smaller.
 int CompareText(std::string_view a, std::string_view b);
 char UpperChar(char c);

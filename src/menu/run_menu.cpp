@@ -30,7 +30,7 @@ bool WriteProgsDatStatus(DosServices& dos) {
   if (dos.FindFirst("PROGS.DAT", kAttrArchive, entry) != kDosOk) return false;
   DosDateTime stamp = UnpackDosTime(entry.Time);
   dos.Write("PROGS.DAT (");
-  WriteNumber(dos, static_cast<std::int32_t>(entry.Size));
+  WriteNumber(dos, entry.Size);  // unsigned: a file of 2 GiB or more is no negative size
   dos.Write(" bytes) last modified on ");
   WriteNumber(dos, stamp.Month);
   dos.Write("-");

@@ -58,7 +58,8 @@ void MeasureQcFile(DosServices& dos, const ShellString& name) {
 void ScanSourceList(DosServices& dos, QcFileTable& table, ShellString PatchDir) {
   Check(dos, dos.ChangeDir(PatchDir), kScanChangeDir);
   std::int16_t found = 0;
-  std::int16_t missing = 0;
+  // Far more names than the table holds may be missing.
+  std::uint32_t missing = 0;
   WriteLine(dos, "Searching for .QC files....");
 
   TextFile source;
