@@ -1,7 +1,7 @@
 // Console line editor: raw key bytes (escape sequences, UTF-8, every
 // control character) into the DOS line editor with its echo in a console
-// writer. Byte 0 chooses UTF-8, the break check, Esc time-outs and window
-// resizes; byte 1 the width; byte 2 the prompt's length; the rest are keys.
+// writer. Byte 0 chooses UTF-8 (bit 0), Esc time-outs (bit 2) and window
+// resizes (bit 3); byte 1 the width; byte 2 the prompt's length; the rest are keys.
 #include <cstdint>
 #include <string>
 
@@ -68,7 +68,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) { return 0; }
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 3) return 0;
   bool utf8 = data[0] & 1;
-  bool breakCheck = data[0] & 2;
   bool timeOuts = data[0] & 4;
   bool resizes = data[0] & 8;
   int width = data[1] + 1;
@@ -80,7 +79,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   screen.SetWidth(width);
   LineEditor editor;
   editor.SetUtf8(utf8);
-  editor.SetBreakCheck(breakCheck);
 
   bool widthChanged = false;
   int start = 0;
@@ -102,7 +100,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(screen.Column() >= 0 && screen.Column() < screen.Width(),
                "column " + std::to_string(screen.Column()) + " of " + std::to_string(screen.Width()) + " for " + shown);
     if (step == LineEditor::Step::kBreak) {
-      FUZZ_CHECK(breakCheck && b == 0x03, "break on byte " + std::to_string(b) + " for " + shown);
+      FUZZ_CHECK(b == 0x03, "break on byte " + std::to_string(b) + " for " + shown);
       beginLine();
       return step;
     }

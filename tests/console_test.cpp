@@ -180,7 +180,6 @@ class PtySession {
 // Prompts, reads lines and shows each in brackets; ends after "quit".
 void EchoLines(HostConsole& console) {
   console.Start();
-  console.SetBreakCheck(false);
   for (;;) {
     console.Write("> ");
     ShellString line = console.ReadLine();
@@ -197,8 +196,8 @@ TEST(ConsoleOnTerminal, TypedKeysGiveTheLineAndTheEcho) {
     std::string keys, screen;
   } cases[] = {
       {"C", 80, "ab\x7f" "c\x1b[Dd\r", "> ab\b \bcd\r\n[acd]\r\n"},
-      // With the interrupt, suspend, quit and flow control keys all bytes.
-      {"C", 80, "a\x03\x1a\x1c\x16\x0f" "b\r", "> ab\r\n[ab]\r\n"},
+      // With the suspend, quit and flow control keys all bytes.
+      {"C", 80, "a\x1a\x1c\x16\x0f" "b\r", "> ab\r\n[ab]\r\n"},
       {"C", 80, "xy\x13\r", "> xy\b \b\r\n[x]\r\n"},
       {"C", 80, "hello\r\x04\x04\x06\r", "> hello\r\n[hello]\r\n> hello\r\n[hello]\r\n"},
       {"C.UTF-8", 80, "\xc3\xa9t\xc3\xa9\r", "> \xc3\xa9t\xc3\xa9\r\n[\xc3\xa9t\xc3\xa9]\r\n"},
@@ -264,27 +263,43 @@ TEST(ConsoleOnTerminal, ModeIsTheShellsWhileItRunsAndRestoredOnEveryWayOut) {
   }
 }
 
-TEST(ConsoleOnTerminal, CtrlCDuringAPauseEndsWith255) {
-  PtySession session([](HostConsole& console) {
-    console.Start();
-    console.SetBreakCheck(false);
-    console.Write("waiting");
-    console.Pause(10000);
-    console.Exit(0);
-  });
-  ASSERT_TRUE(session.WaitFor("waiting"));
-  EXPECT_TRUE(IsShellMode(session.Mode(), false));
-  auto start = Clock::now();
-  session.Type("\x03");
-  EXPECT_EQ(session.End(), 255);
-  EXPECT_LT(Clock::now() - start, std::chrono::seconds(3));
-  EXPECT_TRUE(SameMode(session.Mode(), session.Found()));
+// Ctrl-C as the terminal's signal during a pause, and as a key at a prompt:
+// the same end, with one line of its own below the last output.
+TEST(ConsoleOnTerminal, CtrlCEndsWith255InAPauseAndAtAPrompt) {
+  struct Case {
+    const char* what;
+    void (*body)(HostConsole&);
+    std::string typed, screen;
+  } cases[] = {
+      {"pause",
+       [](HostConsole& console) {
+         console.Start();
+         console.Write("waiting");
+         console.Pause(10000);
+         console.Exit(0);
+       },
+       "", "waiting\r\ntalmex: interrupted\n"},
+      {"prompt", EchoLines, "", "> \r\ntalmex: interrupted\n"},
+      {"prompt with a half-typed line", EchoLines, "ab", "> ab\r\ntalmex: interrupted\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PtySession session(c.body);
+    ASSERT_TRUE(session.WaitFor(c.body == EchoLines ? "> " : "waiting"));
+    session.Type(c.typed);
+    auto start = Clock::now();
+    session.Type("\x03");
+    EXPECT_EQ(session.End(), 255);
+    EXPECT_LT(Clock::now() - start, std::chrono::seconds(3));
+    EXPECT_TRUE(SameMode(session.Mode(), session.Found()));
+    session.WaitFor("interrupted\n");
+    EXPECT_EQ(session.Screen(), c.screen);
+  }
 }
 
 TEST(ConsoleOnTerminal, KeysTypedDuringAPauseStayForTheNextRead) {
   PtySession session([](HostConsole& console) {
     console.Start();
-    console.SetBreakCheck(false);
     console.Write("waiting");
     console.Pause(300);
     console.Write("|");

@@ -432,6 +432,46 @@ TEST(Faults, FileSizeLimit) {
   }
 }
 
+// Ctrl-C is the way out of every prompt, the Quake-directory question that
+// repeats for ever where there is no QUAKE.EXE included: the end with 255,
+// one line on stderr, and nothing written on the way out.
+TEST(Faults, CtrlCAtEveryPromptEndsTheShell) {
+  struct Case {
+    const char* what;
+    std::string cwd;
+    std::string input;
+    std::string lastLine;
+    bool iniWritten;
+  } cases[] = {
+      {"the Quake-directory question", "home", "\x03", "Please enter the full path to QUAKE.EXE: ", false},
+      {"the question asked again", "home", "nowhere\rab\x03", "Please enter the full path to QUAKE.EXE: ab", false},
+      {"the patch question", "quake", "\x03",
+       "Please enter the QuakeC Game Patch (enter 'list' for a list of patches: ", false},
+      {"the menu", "quake", "mymod\rq\x03", "Enter choice: q", true},
+      {"the new name", "quake", "mymod\rn\rextra\x03", "New name (do not add .QC): extra", true},
+      {"the name to edit", "quake", "mymod\re\rdefs\x03", "Please enter QC file you wish to edit: defs", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DosTree tree;
+    AddMenuWorld(tree);
+    tree.Dir("home");
+    const std::string progsSrc = tree.Read("quake/mymod/progs.src");
+    TalmexRun run = MenuRun(tree, "", "");
+    run.cwd = tree.Path(c.cwd);
+    run.input = c.input;
+    TalmexResult result = RunTalmex(run);
+    EXPECT_EQ(result.exitCode, 255) << Describe(result);
+    EXPECT_EQ(result.err, "talmex: interrupted\n");
+    EXPECT_TRUE(result.out.ends_with("\r\n")) << Describe(result);
+    EXPECT_EQ(LastLine(result.out), c.lastLine);
+    EXPECT_EQ(tree.Exists("quake/TALMEX.INI"), c.iniWritten);
+    EXPECT_FALSE(tree.Exists("home/TALMEX.INI"));
+    EXPECT_EQ(tree.Read("quake/mymod/progs.src"), progsSrc);
+    EXPECT_FALSE(tree.Exists("edit.log"));
+  }
+}
+
 // What the shell ignores for itself (a closed output, the file-size limit)
 // is not passed on: a child starts with no signal ignored.
 TEST(Faults, ChildStartsWithNoSignalIgnored) {

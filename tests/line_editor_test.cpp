@@ -28,7 +28,6 @@ Typed Type(LineEditor& editor, ConsoleWriter& screen, std::string_view keys) {
 
 Typed TypeFresh(std::string_view keys, bool utf8 = false) {
   LineEditor editor;
-  editor.SetBreakCheck(false);
   editor.SetUtf8(utf8);
   ConsoleWriter screen;
   screen.SetUtf8(utf8);
@@ -58,8 +57,8 @@ TEST(LineEditor, EditingKeys) {
       {"ab\x1b[[Ac\r", "abc", "abc\r\n"},
       // A sequence broken off by Enter still ends the line.
       {"ab\x1b[\r", "ab", "ab\r\n"},
-      // Control characters are ignored, Ctrl-C too with the break check off.
-      {std::string("a\x03\x1a\x1c\x00\x02\x0f\x16\tb\r", 11), "ab", "ab\r\n"},
+      // Control characters are ignored, but for Ctrl-C (below).
+      {std::string("a\x1a\x1c\x00\x02\x0f\x16\tb\r", 10), "ab", "ab\r\n"},
       {"\x82\xdb\r", "\x82\xdb", "\x82\xdb\r\n"},
   };
   for (const Case& c : cases) {
@@ -83,11 +82,16 @@ TEST(LineEditor, LoneEscClearsWhenNothingFollows) {
   EXPECT_EQ(editor.Line(), "z");
 }
 
-TEST(LineEditor, BreakCheckOnEndsAtCtrlC) {
-  LineEditor editor;
-  editor.SetBreakCheck(true);
-  ConsoleWriter screen;
-  EXPECT_EQ(Type(editor, screen, "ab\x03").step, LineEditor::Step::kBreak);
+// Ctrl-C is the way out of every prompt: also of an empty line, a full
+// one and a half-typed escape sequence, and also in UTF-8.
+TEST(LineEditor, CtrlCBreaksOffTheLine) {
+  for (bool utf8 : {false, true}) {
+    for (const std::string& keys : {std::string("\x03"), std::string("ab\x03"), std::string(130, 'x') + "\x03",
+                                    std::string("ab\x1b\x03")}) {
+      Typed typed = TypeFresh(keys, utf8);
+      EXPECT_EQ(typed.step, LineEditor::Step::kBreak) << keys << " utf8 " << utf8;
+    }
+  }
 }
 
 TEST(LineEditor, CrLfIsOneEnter) {

@@ -105,12 +105,17 @@ TEST(LongRun, ManyMenuPassesKeepMemoryAndDescriptors) {
 // very long one.
 std::string RandomKeys(std::mt19937& random) {
   auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
-  // Q, and W followed by an empty answer, end a session early: rarer.
+  // Q, W followed by an empty answer and Ctrl-C end a session early: rarer.
   const std::string letters = "ECMNLTecmnltxY y";
   const std::vector<std::string> answers = {"mymod", "MYMOD", "list", "second", "\\mymod", "..\\mymod", "c:\\quake",
                                             "defs", "weapons", "END", ".", "", "prn", "con", "nul.qc"};
   const std::vector<std::string> escapes = {"\x1b[A", "\x1b[1;5C", "\x1bOP", "\x1b[[A", "\x1b[200~", "\x1b", "\x1b\x1b"};
-  const std::string controls("\x00\x01\x03\x04\x06\x08\x13\x1a\x1b\x7f\t\n", 12);
+  const std::string controls("\x00\x01\x04\x06\x08\x13\x1a\x1b\x7f\t\n", 11);
+  // Any byte but Ctrl-C, which would end nearly every session at once.
+  auto anyByte = [&] {
+    int b = pick(255);
+    return static_cast<char>(b >= 0x03 ? b + 1 : b);
+  };
   std::string keys;
   int lines = 5 + pick(40);
   for (int i = 0; i < lines; i++) {
@@ -119,7 +124,7 @@ std::string RandomKeys(std::mt19937& random) {
       case 1:
       case 2: keys += letters[static_cast<std::size_t>(pick(static_cast<int>(letters.size())))]; break;
       case 3:
-        if (pick(8) == 0) keys += pick(4) == 0 ? "q" : "w\r";
+        if (pick(8) == 0) keys += pick(4) == 0 ? (pick(2) == 0 ? "q" : "\x03") : "w\r";
         [[fallthrough]];
       case 4: keys += answers[static_cast<std::size_t>(pick(static_cast<int>(answers.size())))]; break;
       case 5: keys += escapes[static_cast<std::size_t>(pick(static_cast<int>(escapes.size())))]; break;
@@ -128,12 +133,12 @@ std::string RandomKeys(std::mt19937& random) {
         break;
       case 7:
         if (pick(6) == 0) {
-          for (int n = 1000 + pick(20000); n > 0; n--) keys += static_cast<char>(pick(256));
+          for (int n = 1000 + pick(20000); n > 0; n--) keys += anyByte();
           break;
         }
         [[fallthrough]];
       default:
-        for (int n = pick(60); n > 0; n--) keys += static_cast<char>(pick(256));
+        for (int n = pick(60); n > 0; n--) keys += anyByte();
         break;
     }
     switch (pick(4)) {
@@ -170,7 +175,8 @@ std::string HowItEnded(const TalmexResult& r) {
   std::vector<std::string> lines = Lines(r.out);
   std::string last = lines.empty() ? "" : lines.back();
   if (r.exitCode == 0) return r.out.ends_with(kFarewellEnd) ? "farewell" : "exit 0 without the farewell";
-  if (r.exitCode == 255) return r.err == "talmex: console input ended\n" ? "input end" : "255 with " + r.err;
+  if (r.exitCode == 255 && r.err == "talmex: console input ended\n") return "input end";
+  if (r.exitCode == 255) return r.err == "talmex: interrupted\n" ? "Ctrl-C" : "255 with " + r.err;
   if (r.exitCode == 1 && (last == "Please put QCCDOS.EXE into the same directory as the QC files." ||
                           last == "Make sure EDIT.COM is in one of the PATH directories.")) {
     return "no tool";
@@ -210,9 +216,10 @@ TEST(LongRun, RandomKeysEndTheShellInItsOwnWays) {
     TalmexResult result = RunTalmex(run);
     for (std::size_t at = 0; (at = result.out.find(kPrompt, at)) != std::string::npos; at += kPrompt.size()) passes++;
     std::string how = HowItEnded(result);
-    ends[how.rfind("runtime error", 0) == 0 || how == "farewell" || how == "input end" || how == "no tool" ? how
-                                                                                                         : "FAULT"]++;
-    EXPECT_TRUE(how == "farewell" || how == "input end" || how == "no tool" || how.rfind("runtime error", 0) == 0)
+    bool own = how == "farewell" || how == "input end" || how == "no tool" || how == "Ctrl-C" ||
+               how.rfind("runtime error", 0) == 0;
+    ends[own ? how : "FAULT"]++;
+    EXPECT_TRUE(own)
         << "session " << s << " (seed " << seed << " + " << s << ") ended by " << how << "\nkeys: " << Printable(run.input)
         << "\nlast output: " << Printable(result.out.substr(result.out.size() > 400 ? result.out.size() - 400 : 0))
         << "\nerr: " << result.err;

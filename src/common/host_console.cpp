@@ -73,6 +73,7 @@ void HostConsole::Flush() {
     EndShell(101, "talmex: console write failed\n");
   }
   writer_.Clear();
+  NoteCursorAtLineStart(writer_.Column() == 0);
 }
 
 ShellString HostConsole::ReadLine() {
@@ -87,7 +88,10 @@ ShellString HostConsole::ReadLine() {
     } else {
       step = editor_.Feed(static_cast<unsigned char>(b), writer_);
     }
-    if (step == LineEditor::Step::kBreak) Exit(255);
+    if (step == LineEditor::Step::kBreak) {
+      Flush();
+      EndOnInterrupt();
+    }
     if (step == LineEditor::Step::kDone) break;
   }
   EnterShellMode(false);

@@ -16,13 +16,13 @@ class HostConsole {
   // Takes the terminal: notes its mode, sets the shell's own, installs the
   // signal handling that restores the noted mode on every way out.
   void Start();
-  void SetBreakCheck(bool on) { editor_.SetBreakCheck(on); }
 
   void ClearScreen();
   void Write(std::string_view cp437);
   void EndLine();
   void Flush();
-  // Ends the process with exit code 255 when the input is gone.
+  // Ends the process with exit code 255 when the input is gone or Ctrl-C
+  // is typed.
   ShellString ReadLine();
   void Pause(std::uint16_t milliseconds);
 

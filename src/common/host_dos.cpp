@@ -128,7 +128,11 @@ DosStatus HostDos::FileSizeInRecords(SizedFile& file, std::uint32_t& records) {
 }
 DosStatus HostDos::CloseSized(SizedFile& file) { return files_.CloseSized(file); }
 
-void HostDos::SetBreakCheck(bool on) { console_.SetBreakCheck(on); }
+// Ctrl-C ends the shell at a prompt as at every other moment: DOS looks
+// for it during console input whatever the check says, and outside line
+// input the terminal sends it as a signal. The check has nothing left to
+// turn off.
+void HostDos::SetBreakCheck(bool) {}
 void HostDos::ClearScreen() { console_.ClearScreen(); }
 void HostDos::Write(std::string_view text) { console_.Write(text); }
 void HostDos::EndLine() { console_.EndLine(); }

@@ -21,6 +21,18 @@ bool foregroundAtChild = false;
 
 volatile sig_atomic_t state = kAway;
 volatile sig_atomic_t resized = 1;
+volatile sig_atomic_t cursorAtLineStart = 1;
+
+constexpr std::string_view kInterrupted = "talmex: interrupted\n";
+
+void WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    ssize_t n = write(fd, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+}
 
 void RestoreFound() {
   if (haveTerminal) tcsetattr(STDIN_FILENO, TCSANOW, &foundMode);
@@ -51,10 +63,7 @@ void RaiseDefault(int sig) {
 
 // The terminal's interrupt key outside line input ends the shell, as a
 // Ctrl-C that DOS notices does.
-void OnInterrupt(int) {
-  RestoreFound();
-  _exit(255);
-}
+void OnInterrupt(int) { EndOnInterrupt(); }
 
 // Termination and faults: the terminal back as found, then the default
 // action, so the parent sees the signal.
@@ -157,11 +166,14 @@ int TerminalWidth() {
 
 void EndShell(int code, std::string_view message) {
   LeaveShellMode();
-  while (!message.empty()) {
-    ssize_t n = write(STDERR_FILENO, message.data(), message.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    message.remove_prefix(static_cast<std::size_t>(n));
-  }
+  WriteAll(STDERR_FILENO, message);
   _exit(code);
 }
+
+void EndOnInterrupt() {
+  // The screen's row is ended first, so that the line does not stand behind a prompt.
+  if (!cursorAtLineStart) WriteAll(STDOUT_FILENO, "\r\n");
+  EndShell(255, kInterrupted);
+}
+
+void NoteCursorAtLineStart(bool atStart) { cursorAtLineStart = atStart; }

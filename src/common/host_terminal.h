@@ -33,3 +33,10 @@ int TerminalWidth();
 // Leaves the shell's mode, writes the message (if any) to stderr and ends
 // the process at once.
 [[noreturn]] void EndShell(int code, std::string_view message);
+
+// Ctrl-C, typed at a prompt or sent by the terminal at any other moment:
+// the shell ends with 255 and one line on stderr, on a line of its own.
+// Safe in a signal handler.
+[[noreturn]] void EndOnInterrupt();
+// Whether the console's last output left the cursor at the start of a row.
+void NoteCursorAtLineStart(bool atStart);

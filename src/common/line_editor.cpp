@@ -90,8 +90,8 @@ LineEditor::Step LineEditor::Key(unsigned char c, ConsoleWriter& echo) {
     case 0x06:  // Ctrl-F, as DOS F3
       Recall(kMaxLength, echo);
       return Step::kMore;
-    case 0x03:  // Ctrl-C
-      return breakCheck_ ? Step::kBreak : Step::kMore;
+    case 0x03:  // Ctrl-C: a way out of every prompt
+      return Step::kBreak;
     default:
       if (c >= 0x20) Insert(c, echo);
       return Step::kMore;

@@ -16,7 +16,6 @@ class LineEditor {
   enum class Step { kMore, kDone, kBreak };
 
   void SetUtf8(bool utf8) { utf8_ = utf8; }
-  void SetBreakCheck(bool on) { breakCheck_ = on; }
 
   // Starts a new line; the template and the pending CR of the last line stay.
   void Begin();
@@ -44,6 +43,5 @@ class LineEditor {
   Utf8Decoder decoder_;
   Escape escape_ = Escape::kNone;
   bool utf8_ = false;
-  bool breakCheck_ = true;
   bool afterCr_ = false;
 };

@@ -16,6 +16,7 @@ int main(int argc, char** argv) {
         "  MOLP       skip the start-up pauses (any letter case)\n"
         "  --help     show this text\n"
         "  --version  show the version\n"
+        "Ctrl-C ends the shell, also at a prompt (exit status 255).\n"
         "Drives: TALMEX_DRIVES=\"C=/home/me/dos;Q=/srv/quake\" maps DOS drives to host\n"
         "directories (default C: is /).\n");
     return 0;
