@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -535,6 +536,76 @@ TEST(Faults, ConsoleOutputClosed) {
 // The terminal goes away (its master side closed) at a prompt, in the
 // pause after a confirmed compile, and while a child runs: the shell ends
 // by the hangup signal or, should it read first, by the end of its input.
+// The built talmex on a pseudo-terminal of its own, in FastStart, started
+// in the menu world's Quake directory.
+class OnTerminal {
+ public:
+  explicit OnTerminal(const DosTree& tree) {
+    TalmexRun run = MenuRun(tree, "");
+    std::vector<std::string> env = {"LANG=C", "HOME=/tmp", "TERM=xterm", "PATH=" + run.path,
+                                    "TALMEX_DRIVES=" + run.drives};
+    std::vector<char*> envp;
+    for (auto& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::string binary = TALMEX_BINARY, molp = "molp";
+    char* argv[] = {binary.data(), molp.data(), nullptr};
+    pid_ = forkpty(&master_, nullptr, nullptr, nullptr);
+    if (pid_ == 0) {
+      if (chdir(run.cwd.c_str()) != 0) _exit(120);
+      execve(argv[0], argv, envp.data());
+      _exit(121);
+    }
+  }
+  ~OnTerminal() {
+    CloseMaster();
+    if (pid_ > 0 && waitpid(pid_, nullptr, WNOHANG) == 0) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+
+  bool Started() const { return pid_ > 0 && master_ >= 0; }
+  const std::string& Out() const { return out_; }
+  void Type(std::string_view keys) { EXPECT_EQ(write(master_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size())); }
+  void CloseMaster() {
+    if (master_ >= 0) close(master_);
+    master_ = -1;
+  }
+
+  // Reads the screen until it holds the text, from where the last read began.
+  bool ReadUntil(std::string_view text, int seconds = 20) {
+    std::size_t from = out_.size();
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (out_.find(text, from) == std::string::npos && std::chrono::steady_clock::now() < deadline) {
+      pollfd p{master_, POLLIN, 0};
+      if (poll(&p, 1, 50) <= 0) continue;
+      char buffer[4096];
+      ssize_t n = read(master_, buffer, sizeof buffer);
+      if (n <= 0) break;
+      out_.append(buffer, static_cast<std::size_t>(n));
+    }
+    return out_.find(text, from) != std::string::npos;
+  }
+
+  // The wait status once the shell has ended, -1 when it did not in time.
+  int Ended(int seconds = 10) {
+    int status = 0;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (waitpid(pid_, &status, WNOHANG) == 0) {
+      if (std::chrono::steady_clock::now() >= deadline) return -1;
+      if (master_ >= 0) ReadUntil("\x01never", 0);  // keep the terminal drained
+      usleep(10000);
+    }
+    pid_ = -1;
+    return status;
+  }
+
+ private:
+  int master_ = -1;
+  pid_t pid_ = -1;
+  std::string out_;
+};
+
 TEST(Faults, TerminalHangsUp) {
   struct Case {
     const char* what;
@@ -551,48 +622,14 @@ TEST(Faults, TerminalHangsUp) {
     DosTree tree;
     AddWorldWithProgsDat(tree);
     tree.Tool("tools/EDIT.COM", "echo editor runs; sleep 20");
-    TalmexRun run = MenuRun(tree, "");
-    std::vector<std::string> env = {"LANG=C", "HOME=/tmp", "TERM=xterm", "PATH=" + run.path, "TALMEX_DRIVES=" + run.drives};
-    std::vector<char*> envp;
-    for (auto& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    std::string binary = TALMEX_BINARY, molp = "molp";
-    char* argv[] = {binary.data(), molp.data(), nullptr};
-
-    int master = -1;
-    pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-      if (chdir(run.cwd.c_str()) != 0) _exit(120);
-      execve(argv[0], argv, envp.data());
-      _exit(121);
-    }
-    std::string out;
-    auto readUntil = [&](std::string_view text) {
-      auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-      while (out.find(text) == std::string::npos && std::chrono::steady_clock::now() < deadline) {
-        pollfd p{master, POLLIN, 0};
-        if (poll(&p, 1, 50) <= 0) continue;
-        char buffer[4096];
-        ssize_t n = read(master, buffer, sizeof buffer);
-        if (n <= 0) break;
-        out.append(buffer, static_cast<std::size_t>(n));
-      }
-      return out.find(text) != std::string::npos;
-    };
-    EXPECT_TRUE(readUntil("patches: ")) << out;
-    std::string keys = "mymod\r" + c.keys;
-    EXPECT_EQ(write(master, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
-    out.clear();
-    EXPECT_TRUE(readUntil(c.until)) << out;
-    close(master);
-
-    int status = 0;
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (waitpid(pid, &status, WNOHANG) == 0 && std::chrono::steady_clock::now() < deadline) usleep(10000);
-    if (std::chrono::steady_clock::now() >= deadline) {
-      kill(pid, SIGKILL);
-      waitpid(pid, &status, 0);
+    OnTerminal shell(tree);
+    ASSERT_TRUE(shell.Started());
+    EXPECT_TRUE(shell.ReadUntil("patches: ")) << shell.Out();
+    shell.Type("mymod\r" + c.keys);
+    EXPECT_TRUE(shell.ReadUntil(c.until)) << shell.Out();
+    shell.CloseMaster();
+    int status = shell.Ended();
+    if (status == -1) {
       ADD_FAILURE() << "the shell did not end after the hangup";
       continue;
     }
@@ -600,6 +637,41 @@ TEST(Faults, TerminalHangsUp) {
     bool inputEnded = WIFEXITED(status) && WEXITSTATUS(status) == 255;
     EXPECT_TRUE(hungUp || inputEnded) << "status " << status;
   }
+}
+
+// A child may leave the terminal's open file non-blocking, which the shell
+// shares; a screen more than the terminal holds must then still come out
+// whole, the shell waiting while the terminal is full.
+TEST(Faults, FullScreenOnATerminalAChildLeftNonBlocking) {
+  if (system("command -v perl >/dev/null") != 0) GTEST_SKIP() << "perl is not installed";
+  constexpr int kMissing = 6000;  // about 170 KB of screen
+  DosTree tree;
+  AddMenuWorld(tree);
+  std::string names;
+  for (int n = 0; n < kMissing; n++) names += "missing" + std::to_string(n) + ".qc\r\n";
+  tree.File("names.txt", names);
+  tree.Tool("tools/EDIT.COM", "perl -MFcntl -e 'fcntl(STDOUT, F_SETFL, fcntl(STDOUT, F_GETFL, 0) | O_NONBLOCK) or die' &&"
+                              " cat \"" + tree.Path("names.txt") + "\" >> progs.src");
+  OnTerminal shell(tree);
+  ASSERT_TRUE(shell.Started());
+  ASSERT_TRUE(shell.ReadUntil("patches: ")) << shell.Out();
+  shell.Type("mymod\r");
+  ASSERT_TRUE(shell.ReadUntil("Enter choice: ")) << shell.Out();
+  shell.Type("n\rextra\r");
+  // Not read for a while: the terminal fills up behind the shell.
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  ASSERT_TRUE(shell.ReadUntil("Press <ENTER> to continue.", 60)) << shell.Out().substr(shell.Out().size() - 300);
+  // The terminal puts a CR of its own in front of every line end.
+  std::string screen = shell.Out();
+  std::erase(screen, '\r');
+  std::size_t notFound = 0;
+  for (const auto& line : Lines(screen)) notFound += line.ends_with(".QC not found.");
+  EXPECT_EQ(notFound, static_cast<std::size_t>(kMissing) + 1);  // and EXTRA.QC
+  EXPECT_NE(screen.find("\nFOUND " + std::to_string(kMissing + 1) + " ERROR(S).\n"), std::string::npos);
+  shell.Type("\rq\r");
+  EXPECT_TRUE(shell.ReadUntil("you might think this needs or bug reports.")) << shell.Out().substr(shell.Out().size() - 300);
+  int status = shell.Ended();
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
 }
 
 }  // namespace
