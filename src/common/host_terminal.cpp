@@ -6,6 +6,8 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include "common/host_files.h"
+
 namespace {
 
 enum State : int { kAway, kShell, kLineInput };
@@ -25,14 +27,6 @@ volatile sig_atomic_t cursorAtLineStart = 1;
 
 constexpr std::string_view kInterrupted = "talmex: interrupted\n";
 
-void WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    ssize_t n = write(fd, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-}
 
 void RestoreFound() {
   if (haveTerminal) tcsetattr(STDIN_FILENO, TCSANOW, &foundMode);
