@@ -86,7 +86,6 @@ struct AppendPlan {
   DosStatus LearnLineEnds(int fd);
 };
 
-// The 0x1A mark of a DOS program is looked for only in the last record.
 DosStatus AppendPlan::Prepare(int fd, off_t size) {
   off_t start = size > kAppendTail ? size - kAppendTail : 0;
   char tail[kAppendTail];

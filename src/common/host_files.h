@@ -7,9 +7,12 @@
 #include "common/dos.h"
 #include "common/host_drives.h"
 
-// Text files and files opened for their size, by DOS name. Text reading
-// follows the DOS rules (0x1A ends the text) and also takes a lone LF as a
-// line end, since host text files end their lines that way.
+// Text files and files opened for their size, by DOS name; only ordinary
+// files are opened, anything else is access denied. Text reading follows
+// the DOS rules (0x1A ends the text) and also takes a lone LF as a line end,
+// since host text files end their lines that way. What is written to a file
+// opened for appending reaches the disk whole at its close, or not at all:
+// the close then reports the failure.
 class TextReader;
 
 class HostFiles {
