@@ -82,6 +82,64 @@ TEST_F(RunHostProgramTest, ChildGetsWordsDirectoryAndEnvironment) {
   unsetenv("ZORVANE_PROBE");
 }
 
+// Each word means on the host what it means on the drive; a path that lies
+// on no drive starts nothing.
+TEST_F(RunHostProgramTest, TailWordsStayOnTheirDrive) {
+  DosTree outside;
+  outside.Dir("elsewhere");
+  tree.Dir("tmp");
+  tree.Dir("QUAKE/MyMod");
+  tree.File("QUAKE/MyMod/-GAME", "");
+  tree.File("QUAKE/MyMod/my mod.qc", "");
+  ASSERT_EQ(symlink(outside.Path("elsewhere").c_str(), tree.Path("QUAKE/Out").c_str()), 0);
+  ASSERT_EQ(drives.ChangeDir("QUAKE\\MYMOD"), kDosOk);
+  std::string quake = tree.Path("QUAKE");
+  struct {
+    std::string word;
+    std::string arg;  // empty: refused with 3, nothing run
+  } cases[] = {
+      {"\\tmp\\x.qc", tree.Path("tmp/x.qc")},
+      {"/tmp/x.qc", tree.Path("tmp/x.qc")},
+      {"C:\\TMP\\", tree.Path("tmp")},
+      {"c:x.QC", quake + "/MyMod/x.QC"},
+      {"..\\..\\x.qc", tree.Path("x.qc")},
+      {"..\\..\\..\\x.qc", ""},
+      {"..\\..\\..", ""},
+      {"\\..", ""},
+      {"\\nodir\\x.qc", ""},
+      {"nodir/x.qc", ""},
+      {"Z:\\x.qc", ""},
+      {"Z:x.qc", ""},
+      {"..", quake},
+      {".\\x.qc", "./x.qc"},
+      {"-game", "-game"},  // an option, though a file -GAME is here
+      {"-..\\..\\x", "-..\\..\\x"},
+      {"mymod~1.qc", "my mod.qc"},
+  };
+  for (const auto& c : cases) {
+    unlink(tree.Path("rec.out").c_str());
+    DosStatus status = RunHostProgram(drives, "\\REC.SH", c.word);
+    if (c.arg.empty()) {
+      EXPECT_EQ(status, kDosPathNotFound) << c.word;
+      EXPECT_FALSE(tree.Exists("rec.out")) << c.word;
+      continue;
+    }
+    ASSERT_EQ(status, kDosOk) << c.word;
+    std::vector<std::string> lines = Recorded();
+    ASSERT_EQ(lines.size(), 4u) << c.word;
+    EXPECT_EQ(lines[3], "[" + c.arg + "]") << c.word;
+  }
+
+  // Through a linked directory the host's ".." lies elsewhere; the DOS one
+  // goes back up the drive.
+  ASSERT_EQ(drives.ChangeDir("\\QUAKE\\OUT"), kDosOk);
+  ASSERT_EQ(RunHostProgram(drives, "\\REC.SH", "..\\mymod\\..\\x.qc sub\\"), kDosOk);
+  std::vector<std::string> lines = Recorded();
+  ASSERT_EQ(lines.size(), 5u);
+  EXPECT_EQ(lines[3], "[" + quake + "/x.qc]");
+  EXPECT_EQ(lines[4], "[sub/]");
+}
+
 TEST_F(RunHostProgramTest, StatusOfTheStart) {
   tree.Dir("sub");
   tree.File("nox.sh", "#!/bin/sh\n");

@@ -13,6 +13,7 @@ class ConsoleWriter {
     if (column_ >= width_) column_ = width_ - 1;
   }
   void SetUtf8(bool utf8) { utf8_ = utf8; }
+  bool Utf8() const { return utf8_; }
   int Width() const { return width_; }
   int Column() const { return column_; }
   // Where someone else (a child program) left the cursor.

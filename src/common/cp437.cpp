@@ -69,6 +69,20 @@ void AppendUtf8(std::string& out, char32_t u) {
   }
 }
 
+std::string Cp437NameToUtf8(std::string_view name) {
+  std::string out;
+  out.reserve(name.size() * 2);
+  for (char c : name) {
+    unsigned char b = static_cast<unsigned char>(c);
+    if (b < 0x80) {
+      out += c;
+    } else {
+      AppendUtf8(out, kHigh[b - 0x80]);
+    }
+  }
+  return out;
+}
+
 int Utf8Decoder::Feed(unsigned char b) {
   if (b < 0x80) {
     need_ = 0;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 // Code page 437, the DOS console's character set, against Unicode.
 
@@ -12,6 +13,10 @@ char32_t Cp437ToUnicode(unsigned char c);
 int UnicodeToCp437(char32_t u);
 
 void AppendUtf8(std::string& out, char32_t u);
+
+// A name in the console's code page as a UTF-8 host spells it: the bytes
+// from 0x80 up become their letters, everything below stays as it is.
+std::string Cp437NameToUtf8(std::string_view name);
 
 // Decodes UTF-8 a byte at a time. Feed returns the character a byte
 // completes, or -1 while a sequence is open or when it was malformed.

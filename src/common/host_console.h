@@ -34,6 +34,8 @@ class HostConsole {
   // Flushes, restores the mode found at start and ends the process.
   [[noreturn]] void Exit(int code);
 
+  // Set by Start from the locale: the terminal speaks UTF-8, not code page 437.
+  bool Utf8() const { return writer_.Utf8(); }
   int Column() const { return writer_.Column(); }
   int Width() const { return writer_.Width(); }
 

@@ -47,7 +47,10 @@ class HostDos final : public DosServices {
   [[noreturn]] void EndProgram(int exitCode) override;
 
   // Starts the console; called once the command line has been looked at.
-  void StartConsole() { console_.Start(); }
+  void StartConsole() {
+    console_.Start();
+    drives_.SetUtf8Names(console_.Utf8());
+  }
 
  private:
   HostDrives drives_;

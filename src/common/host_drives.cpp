@@ -4,12 +4,14 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
 #include <vector>
 
+#include "common/cp437.h"
 #include "common/dos_pattern.h"
 #include "common/host_files.h"
 #include "common/text.h"
@@ -182,15 +184,38 @@ DosStatus HostDrives::WalkTo(std::string_view name, Walk& walk) {
     }
     const HostListing* listing = directories_.Get(JoinHost(d.root, walk.hostParts));
     if (!listing) return kDosPathNotFound;
-    int at = listing->Find(part);
+    int at = Lookup(*listing, part);
     if (at < 0) {
       if (i + 1 != parts.size()) return kDosPathNotFound;
-      walk.missing = part;
+      walk.missing = NewHostName(part);
       return kDosFileNotFound;
     }
     walk.hostParts.emplace_back(listing->HostName(at));
   }
   return kDosOk;
+}
+
+// The host path a walk reached, with the missing last component if any.
+std::string HostDrives::WalkedPath(const Walk& walk) const {
+  std::string path = JoinHost(drives_[walk.drive - 'A'].root, walk.hostParts);
+  if (walk.missing.empty()) return path;
+  if (path != "/") path += "/";
+  return path + walk.missing;
+}
+
+// A name read from a file may be in UTF-8 already; one typed at the console
+// is in code page 437 and is tried in UTF-8 too.
+int HostDrives::Lookup(const HostListing& listing, std::string_view component) const {
+  int at = listing.Find(component);
+  if (at >= 0 || !utf8Names_) return at;
+  for (char c : component) {
+    if (static_cast<unsigned char>(c) >= 0x80) return listing.Find(Cp437NameToUtf8(component));
+  }
+  return -1;
+}
+
+std::string HostDrives::NewHostName(std::string_view component) const {
+  return utf8Names_ ? Cp437NameToUtf8(component) : std::string(component);
 }
 
 // The DOS names of host components below a drive's root, joined with
@@ -219,12 +244,8 @@ HostDrives::Resolved HostDrives::Resolve(std::string_view dosName) {
   Walk walk;
   result.status = WalkTo(dosName, walk);
   if (result.status != kDosOk && result.status != kDosFileNotFound) return result;
-  result.hostPath = JoinHost(drives_[walk.drive - 'A'].root, walk.hostParts);
-  if (result.status == kDosFileNotFound) {
-    if (result.hostPath != "/") result.hostPath += "/";
-    result.hostPath += walk.missing;
-    return result;
-  }
+  result.hostPath = WalkedPath(walk);
+  if (result.status == kDosFileNotFound) return result;
   struct stat info;
   result.directory = stat(result.hostPath.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
   return result;
@@ -303,7 +324,7 @@ DosStatus HostDrives::FindFirst(std::string_view pattern, std::uint8_t mask, Fil
   std::string prefix = hostDir == "/" ? "/" : hostDir + "/";
 
   if (!HasWildcards(last)) {
-    int at = listing->Find(last);
+    int at = Lookup(*listing, last);
     if (at < 0) return kDosFileNotFound;
     std::string_view hostName = listing->HostName(at);
     FileEntry found = entry;
@@ -375,29 +396,34 @@ DosStatus HostDrives::NextMatch(FileEntry& entry) {
 
 std::optional<std::string> HostDrives::HostWord(std::string_view word) {
   directories_.BeginCall();
-  if (word.empty() || word.size() > kDosNameLimit || HasWildcards(word)) return std::nullopt;
-  Walk walk;
-  if (WalkTo(word, walk) != kDosOk) return std::nullopt;
+  // Options are never file names, not even where a file of that name exists.
+  if (word.empty() || word[0] == '-') return std::string(word);
+  std::vector<std::string_view> parts = SplitComponents(word);
   bool absolute = IsSeparator(word[0]) || StartsWithDrive(word);
-  if (absolute) return JoinHost(drives_[walk.drive - 'A'].root, walk.hostParts);
-  // Relative: each component in its host spelling, the dots kept.
-  Drive& d = drives_[walk.drive - 'A'];
-  std::vector<std::string> at;
-  for (std::string_view part : SplitComponents(d.current)) at.emplace_back(part);
+  bool upward = std::find(parts.begin(), parts.end(), "..") != parts.end();
+  bool path = absolute || upward || word == "." || word.find_first_of("\\/") != std::string_view::npos;
+  Walk walk;
+  DosStatus status = WalkTo(word, walk);
+  if (status != kDosOk && status != kDosFileNotFound) {
+    // A plain name stays in the current directory, whatever it holds.
+    if (path) return std::nullopt;
+    return NewHostName(word);
+  }
+  // ".." goes up the DOS path, not the host's: through a linked directory
+  // the host's ".." is elsewhere.
+  if (absolute || upward) return WalkedPath(walk);
+  // Relative: the word's own components in their host spelling.
+  std::size_t next = SplitComponents(drives_[walk.drive - 'A'].current).size();
   std::string result;
-  for (std::string_view part : SplitComponents(word)) {
-    std::string piece(part);
-    if (part == "..") {
-      if (!at.empty()) at.pop_back();
-    } else if (part != ".") {
-      const HostListing* listing = directories_.Get(JoinHost(d.root, at));
-      int found = listing ? listing->Find(part) : -1;
-      if (found < 0) return std::nullopt;
-      piece = listing->HostName(found);
-      at.push_back(piece);
-    }
+  for (std::string_view part : parts) {
     if (!result.empty()) result += "/";
-    result += piece;
+    if (part == ".") {
+      result += part;
+    } else if (next < walk.hostParts.size()) {
+      result += walk.hostParts[next++];
+    } else {
+      result += walk.missing;
+    }
   }
   if (IsSeparator(word.back())) result += "/";
   return result;

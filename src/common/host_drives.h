@@ -37,9 +37,14 @@ class HostDrives {
   };
   Resolved Resolve(std::string_view dosName);
 
-  // For a word of a command tail that names an existing entry in DOS terms:
-  // its host spelling, relative when the word is relative.
+  // A word of a command tail as the child gets it: an option (it begins
+  // with "-") as typed; a name in its host spelling, relative when the word
+  // is relative and stays below the current directory, absolute otherwise.
+  // Nothing when the word is a path that lies on no drive.
   std::optional<std::string> HostWord(std::string_view word);
+
+  // On a UTF-8 host, typed names (code page 437) go to it in UTF-8.
+  void SetUtf8Names(bool on) { utf8Names_ = on; }
 
   // A host path as a DOS path on the drive with the longest matching
   // directory, each component by its DOS name; nothing when outside.
@@ -53,6 +58,9 @@ class HostDrives {
   };
   struct Walk;
   DosStatus WalkTo(std::string_view dosName, Walk& walk);
+  std::string WalkedPath(const Walk& walk) const;
+  int Lookup(const HostListing& listing, std::string_view component) const;
+  std::string NewHostName(std::string_view component) const;
   DosStatus NextMatch(FileEntry& entry);
   ShellString DosPathBelow(char drive, const std::vector<std::string>& hostParts);
 
@@ -68,5 +76,6 @@ class HostDrives {
 
   Drive drives_[26];
   char current_ = 'C';
+  bool utf8Names_ = false;
   HostDirectoryCache directories_;
 };

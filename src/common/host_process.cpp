@@ -84,7 +84,10 @@ DosStatus RunHostProgram(HostDrives& drives, std::string_view program, std::stri
 
   std::vector<std::string> words = SplitTail(tail.substr(0, kTailLimit));
   for (std::string& word : words) {
-    if (std::optional<std::string> host = drives.HostWord(word)) word = *host;
+    std::optional<std::string> host = drives.HostWord(word);
+    // A path that lies on no drive never reaches the host as typed.
+    if (!host) return kDosPathNotFound;
+    word = std::move(*host);
   }
   std::vector<char*> argv;
   argv.push_back(where.hostPath.data());

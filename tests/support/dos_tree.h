@@ -32,7 +32,7 @@ struct TalmexRun {
   std::string input;               // bytes on standard input (a pipe)
   std::string drives;              // TALMEX_DRIVES; empty: leave it unset
   std::string path = "/usr/bin:/bin";
-  std::vector<std::string> env;    // further NAME=value entries
+  std::vector<std::string> env;    // further NAME=value entries, or in place of the above
   int timeoutSeconds = 60;
 };
 

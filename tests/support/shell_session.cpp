@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <fstream>
@@ -30,7 +31,16 @@ ShellSession::ShellSession(const TalmexRun& run, long long fileSizeLimit) {
   if (pipe(in) || pipe(out) || pipe(err)) throw std::runtime_error("pipe failed");
   std::vector<std::string> env = {"LANG=C", "LC_ALL=C", "HOME=/tmp", "PATH=" + run.path};
   if (!run.drives.empty()) env.push_back("TALMEX_DRIVES=" + run.drives);
-  for (const auto& e : run.env) env.push_back(e);
+  // A further entry of a name already set takes its place (LC_ALL=C.UTF-8).
+  for (const auto& e : run.env) {
+    std::string name = e.substr(0, e.find('=') + 1);
+    auto same = std::find_if(env.begin(), env.end(), [&](const std::string& have) { return have.rfind(name, 0) == 0; });
+    if (same != env.end()) {
+      *same = e;
+    } else {
+      env.push_back(e);
+    }
+  }
   std::vector<std::string> args = {TALMEX_BINARY};
   for (const auto& a : run.args) args.push_back(a);
   std::vector<char*> argv, envp;
