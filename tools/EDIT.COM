@@ -29,8 +29,13 @@ fi
 # The shell names a new QC file NAME.QC but lists it in PROGS.SRC as
 # NAME.qc; the compiler on a case-sensitive system opens the latter, so a
 # file that does not exist yet gets its extension in lower case.
+# A name that begins with "-" or "+" would be an option or a command to
+# the editor (vi runs "+cmd"); "./" in front keeps it a file name.
 for file in "$@"; do
   shift
+  case $file in
+    [-+]*) file=./$file ;;
+  esac
   case $file in
     *.QC) [ -e "$file" ] || file=${file%.QC}.qc ;;
   esac

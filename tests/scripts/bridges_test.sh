@@ -174,6 +174,16 @@ arg=mymod.qc
 arg=Old.QC
 arg=notes.TXT"
 rm -f "$patch/Old.QC"
+
+# Names that an editor would take for an option or a command ("+!cmd" in vi)
+# reach it as file names; an absolute name is one already.
+VISUAL=plain-editor run "$patch" "$tmp/ed:$sys" "$tools/EDIT.COM" '+!touch x.qc' -R.qc -new.QC "$patch/-abs.qc"
+expect_record "EDIT.COM with names that look like options" "prog=plain-editor
+cwd=$patch_real
+arg=./+!touch x.qc
+arg=./-R.qc
+arg=./-new.qc
+arg=$patch/-abs.qc"
 FAKE_STATUS=1 VISUAL=plain-editor run "$patch" "$tmp/ed:$sys" "$tools/EDIT.COM" progs.src
 expect_status "EDIT.COM after the editor failed" 1
 
