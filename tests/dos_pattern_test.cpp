@@ -25,6 +25,10 @@ TEST(DosPattern, MatchesAsDosDoes) {
       {"TOOLONGNAME.QC", "TOOLONGN.QC", true},  // DOS keeps eight
       {"*.", "PROGS", true},       {"*.", "PROGS.SRC", false}, {".", ".", true},
       {"..", ".", false},          {"*.*", "..", true},
+      // Letter case plays no part on either side.
+      {"*.qc", "DEFS.QC", true},   {"d?fs.Qc", "DEFS.QC", true}, {"DEFS.QC", "defs.qc", true},
+      {"progs.*", "PROGS.SRC", true}, {"Defs.*", "dEFS", true},  {"*.qc", "DEFS.QCX", false},
+      {"weapon~1.qc", "WEAPON~1.QC", true}, {"a?c", "ABD", false},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(MatchesDosPattern(c.pattern, c.name), c.matches) << c.pattern << " vs " << c.name;

@@ -1,4 +1,7 @@
+#include <unistd.h>
+
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -49,6 +52,54 @@ TEST(DriveMapping, LettersInEitherCaseAndTheLongestPrefixWin) {
   // written on drive Q:, which holds the working directory.
   EXPECT_EQ(result.exitCode, 1) << result.out << result.err;
   EXPECT_EQ(tree.Read("QUAKE/TALMEX.INI"), "Q:\\\r\nQ:\\MYMOD\r\n");
+}
+
+// No compiler anywhere: each run ends after the scan, with TALMEX.INI
+// written in the Quake directory, where the shell started.
+TalmexResult StartInQuake(const DosTree& tree, const std::string& cwd, const std::string& drives) {
+  unlink(tree.Path("QUAKE/TALMEX.INI").c_str());
+  TalmexRun run;
+  run.cwd = cwd;
+  run.drives = drives;
+  run.input = "mymod\r";
+  return RunTalmex(run);
+}
+
+// However a drive's root or the start directory is spelt (through a link,
+// with a trailing "/" or with ".."), the shell stands on the real directory.
+TEST(DriveMapping, RootsAndStartThroughLinksAndDots) {
+  DosTree tree;
+  tree.File("QUAKE/QUAKE.EXE", "");
+  tree.File("QUAKE/MYMOD/PROGS.SRC", "");
+  ASSERT_EQ(symlink("QUAKE", tree.Path("LINK").c_str()), 0);
+  struct Case {
+    std::string drives, cwd, ini;
+  } cases[] = {
+      {"C=" + tree.Path("LINK") + "/", tree.Path("LINK"), "C:\\\r\nC:\\MYMOD\r\n"},
+      {"C=" + tree.Path("QUAKE/MYMOD/.."), tree.Path("LINK/MYMOD/.."), "C:\\\r\nC:\\MYMOD\r\n"},
+      {"D=" + tree.Root() + "/./;Q=" + tree.Path("LINK"), tree.Path("LINK/MYMOD/.."), "Q:\\\r\nQ:\\MYMOD\r\n"},
+      {"C=" + tree.Path("LINK") + "/..", tree.Path("LINK"), "C:\\QUAKE\r\nC:\\QUAKE\\MYMOD\r\n"},
+  };
+  for (const Case& c : cases) {
+    TalmexResult result = StartInQuake(tree, c.cwd, c.drives);
+    EXPECT_EQ(result.exitCode, 1) << c.drives << "\n" << result.out << result.err;
+    EXPECT_EQ(tree.Read("QUAKE/TALMEX.INI"), c.ini) << c.drives;
+  }
+}
+
+// Without TALMEX_DRIVES, as an installed shell runs, C: is the host's root.
+TEST(DriveMapping, WithoutAMappingCIsTheHostRoot) {
+  DosTree tree;
+  tree.File("QUAKE/QUAKE.EXE", "");
+  tree.File("QUAKE/MYMOD/PROGS.SRC", "");
+  TalmexResult result = StartInQuake(tree, tree.Path("QUAKE"), "");
+  EXPECT_EQ(result.exitCode, 1) << result.out << result.err;
+  // The temporary tree's own name is long, so it shows as an alias.
+  std::vector<std::string> ini = Lines(tree.Read("QUAKE/TALMEX.INI"));
+  ASSERT_EQ(ini.size(), 2u);
+  EXPECT_EQ(ini[0].rfind("C:\\TMP\\", 0), 0u) << ini[0];
+  EXPECT_EQ(ini[0].substr(ini[0].size() - 6), "\\QUAKE") << ini[0];
+  EXPECT_EQ(ini[1], ini[0] + "\\MYMOD");
 }
 
 TEST(CommandLine, HelpAndVersionComeBeforeAnythingElse) {

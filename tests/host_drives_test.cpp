@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <climits>
 #include <cstdlib>
@@ -330,6 +331,109 @@ TEST_F(HostDrivesTest, ManySearchesGoOnSideBySide) {
     }
   }
   for (int d = 0; d < 10; d++) EXPECT_EQ(seen[d], (std::vector<std::string>{"F0.QC", "F1.QC", "F2.QC"})) << d;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(HostDrivesTest, WildcardsMatchDosNamesWithoutRegardToCase) {
+  HostDos& dos = Start("QUAKE");
+  struct Case {
+    const char* pattern;
+    std::vector<std::string> names;
+  } cases[] = {
+      {"mymod\\dpext*.qc", {"DPEXTE~1.QC"}},
+      {"MyMod\\*.Qc", {"DEFS.QC", "DPEXTE~1.QC"}},
+      {"mymod\\d?fs.*", {"DEFS.QC"}},
+      {"mymod\\progs.s?c", {"PROGS.SRC"}},
+      {"MYMOD\\dpexte~1.*", {"DPEXTE~1.QC"}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> names = List(dos, c.pattern, kAttrArchive);
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, c.names) << c.pattern;
+  }
+}
+
+// Long names equal but for case: each host spelling finds its own file,
+// any other spelling the first of them in host byte order. The sizes tell
+// the files apart.
+TEST_F(HostDrivesTest, CaseTwinsOfALongName) {
+  tree.File("W/WEAPONS_EXTRA.qc", "1");
+  tree.File("W/Weapons_Extra.qc", "22");
+  tree.File("W/weapons_extra.qc", "333");
+  HostDos& dos = Start("W");
+  struct Case {
+    const char* typed;
+    const char* dosName;
+    std::uint32_t size;
+  } cases[] = {
+      {"WEAPONS_EXTRA.qc", "WEAPON~1.QC", 1}, {"Weapons_Extra.qc", "WEAPON~2.QC", 2},
+      {"weapons_extra.qc", "WEAPON~3.QC", 3}, {"weapons_extra.QC", "WEAPON~1.QC", 1},
+      {"wEAPONS_eXTRA.Qc", "WEAPON~1.QC", 1}, {"C:\\W\\WEAPONS_EXTRA.QC", "WEAPON~1.QC", 1},
+      {"weapon~3.qc", "WEAPON~3.QC", 3},
+  };
+  for (const Case& c : cases) {
+    FileEntry entry;
+    ASSERT_EQ(dos.FindFirst(c.typed, kAttrArchive, entry), 0) << c.typed;
+    EXPECT_EQ(entry.Name, c.dosName) << c.typed;
+    EXPECT_EQ(entry.Size, c.size) << c.typed;
+  }
+}
+
+// The default view, an installed shell's: C: is the host's root and there
+// is no other drive.
+TEST_F(HostDrivesTest, WithoutAMappingCIsTheHostRoot) {
+  unsetenv("TALMEX_DRIVES");
+  ASSERT_EQ(chdir(tree.Path("QUAKE/MyMod").c_str()), 0);
+  static char name[] = "talmex";
+  static char* argv[] = {name, nullptr};
+  dos_ = std::make_unique<HostDos>(1, argv);
+  HostDos& dos = *dos_;
+  std::string here(GetCurrentDir(dos).View());
+  EXPECT_EQ(here.rfind("C:\\TMP\\", 0), 0u) << here;
+  EXPECT_EQ(here.substr(here.size() - 12), "\\QUAKE\\MYMOD") << here;
+  char buffer[PATH_MAX];
+  ASSERT_EQ(dos.ChangeDir("\\"), 0);
+  EXPECT_EQ(std::string(getcwd(buffer, sizeof buffer)), "/");
+  ASSERT_EQ(dos.ChangeDir("c:\\tmp"), 0);
+  EXPECT_EQ(std::string(getcwd(buffer, sizeof buffer)), "/tmp");
+  for (char drive = 'A'; drive <= 'Z'; drive++) {
+    ShellString directory;
+    EXPECT_EQ(dos.CurrentDirOfDrive(drive, directory), drive == 'C' ? kDosOk : kDosInvalidDrive) << drive;
+  }
+}
+
+std::string RealPath(const std::string& path) {
+  char buffer[PATH_MAX];
+  return realpath(path.c_str(), buffer) ? std::string(buffer) : std::string();
+}
+
+// However a drive's root or the start directory is spelt (through a link,
+// with a trailing "/" or with ".."), they are their real directories.
+TEST_F(HostDrivesTest, RootsAndStartDirectoriesAreTheirRealDirectories) {
+  std::string link = tree.Path("LinkQ");
+  ASSERT_EQ(symlink("QUAKE", link.c_str()), 0);
+  struct Case {
+    std::string mapping, cwd, dosDir;
+  } cases[] = {
+      {"C=" + link + "/", link + "/MyMod", "C:\\MYMOD"},
+      {"C=" + tree.Path("QUAKE/ID1/.."), tree.Path("QUAKE/MyMod/"), "C:\\MYMOD"},
+      {"C=" + tree.Root() + "/./;Q=" + link, link + "/MyMod/../ID1", "Q:\\ID1"},  // the longer real root
+      {"C=" + link + "/..;Q=" + link + "/", tree.Path("Q"), "C:\\Q"},
+  };
+  for (const Case& c : cases) {
+    HostDrives drives;
+    std::string error;
+    ASSERT_TRUE(drives.Configure(c.mapping.c_str(), error)) << error;
+    ASSERT_TRUE(drives.StartAt(c.cwd, error)) << c.mapping << ": " << error;
+    ShellString directory;
+    ASSERT_EQ(drives.CurrentDirOfDrive(drives.CurrentDrive(), directory), 0);
+    EXPECT_EQ(std::string(1, drives.CurrentDrive()) + ":\\" + std::string(directory.View()), c.dosDir) << c.mapping;
+    EXPECT_EQ(drives.Resolve(".").hostPath, RealPath(c.cwd)) << c.mapping;
+    EXPECT_EQ(drives.DosPathOf(c.cwd + "/"), c.dosDir) << c.mapping;
+  }
 }
 
 }  // namespace
