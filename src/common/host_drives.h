@@ -30,7 +30,8 @@ class HostDrives {
 
   struct Resolved {
     // 0 when the entry exists; 2 when only the last component is missing
-    // (hostPath then ends in that component as given); 3 or 15 otherwise.
+    // (hostPath then ends in that component as the host spells a new
+    // name); 3 or 15 otherwise.
     DosStatus status = kDosPathNotFound;
     std::string hostPath;   // absolute host path
     bool directory = false; // the entry exists and is a directory
