@@ -282,6 +282,53 @@ TEST_F(HostDrivesTest, PathIsShownInDosForm) {
   EXPECT_EQ(dos.GetEnvVar("NO_SUCH_VARIABLE_HERE"), "");
 }
 
+// Twelve directories of 24 DOS characters each: 299 with their ";", more
+// than a ShellString holds. P11, P14 and P20 hold programs (any letter case,
+// a long name under its alias); P12 only a text and a directory named SUB.EXE.
+TEST_F(HostDrivesTest, ALongPathKeepsWholeDirectoriesAndTheBridgesLast) {
+  auto dosDir = [](char group, int i) { return std::string("C:\\") + group + std::to_string(i) + "\\ABCDEFGH\\IJKLMNOP"; };
+  auto hostDir = [&](char group, int i) { return tree.Path(group + std::to_string(i) + "/ABCDEFGH/IJKLMNOP"); };
+  std::string mixed, programs;
+  for (int i = 10; i < 22; i++) {
+    tree.Dir(hostDir('P', i).substr(tree.Root().size() + 1));
+    tree.File(hostDir('Q', i).substr(tree.Root().size() + 1) + "/a.exe", "");
+    mixed += hostDir('P', i) + ":";
+    programs += hostDir('Q', i) + ":";
+  }
+  tree.File("P11/ABCDEFGH/IJKLMNOP/run.exe", "");
+  tree.File("P14/ABCDEFGH/IJKLMNOP/Go.Bat", "");
+  tree.File("P20/ABCDEFGH/IJKLMNOP/my-long-program.com", "");
+  tree.File("P12/ABCDEFGH/IJKLMNOP/notes.txt", "");
+  tree.Dir("P12/ABCDEFGH/IJKLMNOP/SUB.EXE");
+  tree.File("TOOLS/QCCDOS.EXE", "");
+  std::string tools = tree.Path("TOOLS");
+  mixed += "/nonexistent/dir";
+  programs.pop_back();
+
+  HostDrives drives;
+  std::string error;
+  ASSERT_TRUE(drives.Configure(("C=" + tree.Root()).c_str(), error)) << error;
+  ASSERT_TRUE(drives.StartAt(tree.Root(), error)) << error;
+  std::string kept = dosDir('P', 11) + ";" + dosDir('P', 14) + ";" + dosDir('P', 20);
+  std::string firstNine;  // as many whole directories as leave room for C:\TOOLS
+  for (int i = 10; i < 19; i++) firstNine += dosDir('Q', i) + ";";
+  struct Case {
+    std::string path, bridges, want;
+  } cases[] = {
+      {hostDir('P', 10) + ":" + hostDir('P', 12), tools, dosDir('P', 10) + ";" + dosDir('P', 12) + ";C:\\TOOLS"},
+      {mixed, tools, kept + ";C:\\TOOLS"},
+      {mixed, "", kept},
+      {tools + ":" + mixed, tools, "C:\\TOOLS;" + kept},  // on PATH already: once, where the user put it
+      {programs, tools, firstNine + "C:\\TOOLS"},
+      {programs, "", firstNine + dosDir('Q', 19)},
+  };
+  for (const Case& c : cases) {
+    std::string list = DosPathList(drives, c.path, c.bridges);
+    EXPECT_EQ(list, c.want) << c.path << " with bridges " << c.bridges;
+    EXPECT_LE(list.size(), ShellString::kCapacity);
+  }
+}
+
 }  // namespace
 
 namespace {

@@ -2,10 +2,14 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <optional>
+#include <vector>
 
 #include "common/host_process.h"
 #include "common/text.h"
@@ -19,28 +23,68 @@ std::string WorkingDirectory() {
   return getcwd(buffer, sizeof buffer) ? std::string(buffer) : std::string();
 }
 
+// Could a DOS search find a program there? Upper-case DOS names make the
+// patterns match a host name in any letter case.
+bool HoldsPrograms(HostDrives& drives, const std::string& dosDir) {
+  std::string prefix = dosDir;
+  if (prefix.back() != '\\' && prefix.back() != ':') prefix += '\\';
+  for (const char* pattern : {"*.COM", "*.EXE", "*.BAT"}) {
+    FileEntry entry;
+    if (drives.FindFirst(prefix + pattern, kAttrArchive, entry) == kDosOk) return true;
+  }
+  return false;
+}
+
+// bin/talmex installed beside share/talmex/tools, found through the file
+// that runs, wherever the package put it; "" for a build tree.
+std::string InstalledBridges() {
+  std::error_code error;
+  std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (error) return std::string();
+  std::filesystem::path tools = self.parent_path().parent_path() / "share/talmex/tools";
+  for (const char* bridge : {"EDIT.COM", "QCCDOS.EXE", "QUAKE.EXE"}) {
+    if (!std::filesystem::is_regular_file(tools / bridge, error)) return std::string();
+  }
+  return tools.string();
+}
+
 }  // namespace
 
-std::string DosPathList(HostDrives& drives, std::string_view hostPath) {
-  std::string result;
-  bool first = true;
+std::string DosPathList(HostDrives& drives, std::string_view hostPath, const std::string& bridgesDir) {
+  std::vector<std::string> dirs;
   std::string cwd = WorkingDirectory();
   while (true) {
     std::size_t cut = hostPath.find(':');
     std::string element(hostPath.substr(0, cut));
-    std::optional<std::string> dos;
     if (element.empty()) {
-      dos = ".";  // an empty element means the working directory
-    } else {
-      dos = drives.DosPathOf(element[0] == '/' ? element : cwd + "/" + element);
-    }
-    if (dos) {
-      if (!first) result += ";";
-      result += *dos;
-      first = false;
+      dirs.emplace_back(".");  // an empty element means the working directory
+    } else if (auto dos = drives.DosPathOf(element[0] == '/' ? element : cwd + "/" + element)) {
+      dirs.push_back(*dos);
     }
     if (cut == std::string_view::npos) break;
     hostPath.remove_prefix(cut + 1);
+  }
+  std::string bridges;  // empty when there are none to add
+  if (!bridgesDir.empty()) bridges = drives.DosPathOf(bridgesDir).value_or(std::string());
+  constexpr std::size_t kRoom = ShellString::kCapacity;
+  if (bridges.size() > kRoom || std::find(dirs.begin(), dirs.end(), bridges) != dirs.end()) bridges.clear();
+
+  std::size_t room = bridges.empty() ? kRoom + 1 : kRoom - bridges.size();  // each dir takes a ";"
+  std::size_t all = 0;
+  for (const std::string& dir : dirs) all += dir.size() + 1;
+  if (all > room) std::erase_if(dirs, [&](const std::string& dir) { return !HoldsPrograms(drives, dir); });
+  // Whole directories only, since a cut name is another directory; the
+  // bridges keep their place at the end.
+  std::string result;
+  for (const std::string& dir : dirs) {
+    if (result.size() + dir.size() + 1 > room) break;
+    result += dir;
+    result += ';';
+  }
+  if (!bridges.empty()) {
+    result += bridges;
+  } else if (!result.empty()) {
+    result.pop_back();
   }
   return result;
 }
@@ -73,7 +117,10 @@ ShellString HostDos::GetEnvVar(const ShellString& name) {
     if (entry.size() > wanted.Length() && entry.substr(0, wanted.Length()) == wanted.View() &&
         entry[wanted.Length()] == '=') {
       std::string_view value = entry.substr(wanted.Length() + 1);
-      if (wanted == "PATH") return ShellString(DosPathList(drives_, value));
+      if (wanted == "PATH") {
+        if (!bridgesDir_) bridgesDir_ = InstalledBridges();
+        return ShellString(DosPathList(drives_, value, *bridgesDir_));
+      }
       return ShellString(value);
     }
   }

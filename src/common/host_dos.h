@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -58,7 +59,12 @@ class HostDos final : public DosServices {
   HostConsole console_;
   std::vector<std::string> args_;
   bool childMode_ = false;
+  std::optional<std::string> bridgesDir_;  // looked up at the first PATH
 };
 
-// The host PATH in DOS form: each element as its DOS path, joined with ";".
-std::string DosPathList(HostDrives& drives, std::string_view hostPath);
+// The host PATH in DOS form: each element on a drive as its DOS path, joined
+// with ";", then bridgesDir (a host directory, or "") unless PATH holds it.
+// At most 255 characters of whole directories: when all would not fit, the
+// directories without a .COM, .EXE or .BAT name go first, then whatever
+// still does not fit at the end, and bridgesDir stays.
+std::string DosPathList(HostDrives& drives, std::string_view hostPath, const std::string& bridgesDir);
