@@ -8,8 +8,7 @@ source_dir=${TALMEX_SOURCE_DIR:?TALMEX_SOURCE_DIR is not set}
 source "$(dirname "${BASH_SOURCE[0]}")/check_lib.sh"
 
 if ! strace -o /dev/null true 2>/dev/null; then
-  echo "bench_quick_test: skipped, this machine does not allow tracing (ptrace)"
-  exit 0
+  skip_all bench_quick_test "this machine does not allow tracing (ptrace)"
 fi
 if ! "$source_dir/bench/run" --quick --binary "$binary" >"$tmp/table" 2>"$tmp/errors"; then
   fail "bench/run --quick failed: $(cat "$tmp/errors")"

@@ -288,6 +288,8 @@ if script=$(command -v script); then
     [ "$(cat "$tmp/waited.$bridge")" = 124 ] ||
       fail "$bridge on a terminal did not wait for Enter (exit status $(cat "$tmp/waited.$bridge"))"
   done
+else
+  skip "the bridges on a terminal" "script(1) is missing"
 fi
 
 finish bridges_test "all checks passed"

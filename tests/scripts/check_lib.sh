@@ -11,11 +11,31 @@ fail() {
   failures=$((failures + 1))
 }
 
-# finish NAME SUMMARY: fails the test when a check failed, else says what held.
+# skip_all NAME WHY: the whole test cannot run on this machine.
+skip_all() {
+  echo "$1: skipped, $2"
+  exit 77
+}
+
+# skip WHAT WHY: a part of the test that cannot run on this machine. The
+# test then ends as skipped (exit 77, which CTest counts as such), unless a
+# check that did run failed.
+skipped=()
+skip() {
+  echo "SKIPPED: $1: $2" >&2
+  skipped+=("$1")
+}
+
+# finish NAME SUMMARY: fails the test when a check failed, reports it skipped
+# when a part could not run, else says what held.
 finish() {
   if [ "$failures" -ne 0 ]; then
     echo "$1: $failures check(s) failed" >&2
     exit 1
+  fi
+  if [ "${#skipped[@]}" -ne 0 ]; then
+    echo "$1: skipped, could not run: ${skipped[*]}"
+    exit 77
   fi
   echo "$1: $2"
 }

@@ -4,11 +4,10 @@
 set -uo pipefail
 
 build=${TALMEX_BUILD_DIR:?TALMEX_BUILD_DIR is not set}
-if ! command -v dpkg-deb >/dev/null 2>&1; then
-  echo "cpack_test: dpkg-deb is missing; no Debian package can be built here"
-  exit 0
-fi
 source "$(dirname "${BASH_SOURCE[0]}")/check_lib.sh"
+if ! command -v dpkg-deb >/dev/null 2>&1; then
+  skip_all cpack_test "dpkg-deb is missing; no Debian package can be built here"
+fi
 
 if ! log=$(cd "$build" && timeout 300 cpack -G DEB -B "$tmp/out" 2>&1); then
   echo "FAIL: cpack -G DEB failed:

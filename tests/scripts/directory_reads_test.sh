@@ -10,8 +10,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/check_lib.sh"
 
 command -v strace >/dev/null || { echo "FAIL: strace is missing (scripts/setup installs it)" >&2; exit 1; }
 if ! strace -o /dev/null true 2>/dev/null; then
-  echo "directory_reads_test: skipped, this machine does not allow tracing (ptrace)"
-  exit 0
+  skip_all directory_reads_test "this machine does not allow tracing (ptrace)"
 fi
 
 generate() { "$source_dir/bench/generate" "$@" >/dev/null || fail "bench/generate $*"; }

@@ -32,7 +32,9 @@ done
 
 # The manual page formats without warnings and covers what a user looks for.
 page=$root/share/man/man1/talmex.1
-if [ -s "$page" ] && command -v groff >/dev/null 2>&1; then
+if ! command -v groff >/dev/null 2>&1; then
+  skip "the manual page's text" "groff is missing"
+elif [ -s "$page" ]; then
   warnings=$(groff -man -Tutf8 -ww -z "$page" 2>&1)
   [ -z "$warnings" ] || fail "groff warns about talmex.1: $warnings"
   text=$(groff -man -Tutf8 -P-cbou "$page" 2>/dev/null)
