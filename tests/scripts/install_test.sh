@@ -65,4 +65,38 @@ if [ -x "$talmex" ]; then
   esac
 fi
 
+# The installed shell in one command: a Quake directory holding the game
+# bridge, no TALMEX_DRIVES and an ordinary long PATH that does not name the
+# bridges. It reaches the menu, and "C" compiles the demo patch through the
+# installed compiler bridge and the real fteqcc.
+if ! command -v fteqcc >/dev/null 2>&1; then
+  skip "the installed shell compiling a patch" "fteqcc is missing (scripts/setup installs it)"
+elif [ -x "$talmex" ]; then
+  home=$tmp/home
+  quake=$home/quake
+  mkdir -p "$quake"
+  cp "$root/share/talmex/tools/QUAKE.EXE" "$quake/"
+  cp -R "$root/share/talmex/demo/hello" "$quake/hello"
+  path=$home/.local/bin:$home/bin:/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin
+  path+=:/usr/local/games:/usr/games:/snap/bin:$home/.cargo/bin:$home/go/bin:$home/.npm-global/bin
+  path+=:/usr/lib/jvm/java-17-openjdk-amd64/bin:$home/.pyenv/shims:$home/.pyenv/bin
+  path+=:/opt/android-sdk/platform-tools:$home/.dotnet/tools:/var/lib/flatpak/exports/bin
+  IFS=: read -ra dirs <<<"$path"
+  for dir in "${dirs[@]}"; do
+    case $dir in "$home"/*) mkdir -p "$dir" ;; esac
+  done
+  output=$(cd "$quake" && printf 'hello\rc\rq\r' |
+    timeout 60 env -i TZ=UTC LC_ALL=C.UTF-8 HOME="$home" PATH="$path" "$talmex" MOLP 2>&1)
+  status=$?
+  [ "$status" -eq 0 ] || fail "the installed shell exited with $status:
+$output"
+  for line in "QuakeC Compilier found..." "EDIT.COM found..." "<Q>uit" "Running QuakeC Compilier..." \
+    "PROGS.DAT ("; do
+    grep -qF -- "$line" <<<"$output" || fail "the installed shell did not show \"$line\":
+$output"
+  done
+  [ -s "$quake/hello/progs.dat" ] || fail "no progs.dat in the patch after \"C\": $(ls "$quake/hello")"
+  [ "${#dirs[@]}" -ge 15 ] && [ "${#path}" -ge 300 ] || fail "the PATH of the case is not long: $path"
+fi
+
 finish install_test "talmex, the bridges and talmex.1 install under a prefix"
