@@ -135,6 +135,35 @@ run "$patch" "$tmp/loop/link:$tmp/loop/copy:$tools:$sys" "$tools/QCCDOS.EXE"
 expect_own_failure "QCCDOS.EXE with only bridges on PATH"
 [ -z "$record" ] || fail "QCCDOS.EXE with only bridges on PATH started: $record"
 
+# TALMEX_QCC, a command name or a path, comes before the usual names; a
+# newer fteqcc under another name still gets the PROGS.SRC of a DOS patch.
+make_fake "$tmp/new/fteqcc64"
+make_fake "$tmp/new/myqcc"
+printf 'progs.dat\r\n' >"$patch/PROGS.SRC"
+srcfile=$'\narg=-srcfile\narg=PROGS.SRC'
+while read -r setting want args; do
+  [ "$args" = srcfile ] && args=$srcfile || args=
+  TALMEX_QCC=$setting run "$patch" "$tmp/new:$tmp/all:$sys" "$tools/QCCDOS.EXE"
+  expect_status "QCCDOS.EXE with TALMEX_QCC=$setting" 0
+  expect_record "QCCDOS.EXE with TALMEX_QCC=$setting" "prog=$want
+cwd=$patch_real$args"
+done <<EOF
+myqcc myqcc -
+fteqcc64 fteqcc64 srcfile
+$tmp/new/fteqcc64 fteqcc64 srcfile
+EOF
+rm "$patch/PROGS.SRC"
+
+# A setting that names nothing to run is said so; it is one name, never a
+# command line, and never the bridge itself.
+for setting in nosuch "$tmp/new/myqcc -v" "$tools/QCCDOS.EXE" "$tmp/new"; do
+  TALMEX_QCC=$setting run "$patch" "$tmp/new:$tmp/all:$sys" "$tools/QCCDOS.EXE"
+  expect_own_failure "QCCDOS.EXE with TALMEX_QCC=$setting"
+  [ -z "$record" ] || fail "QCCDOS.EXE with TALMEX_QCC=$setting started: $record"
+  [ "$output" = "QCCDOS.EXE: TALMEX_QCC names $setting, which is not a compiler that can be run" ] ||
+    fail "QCCDOS.EXE with TALMEX_QCC=$setting said: $output"
+done
+
 # --- EDIT.COM: the user's editor first, then nano, then vi.
 make_fake "$tmp/ed/visual-editor"
 make_fake "$tmp/ed/plain-editor"
@@ -247,6 +276,45 @@ arg=x"
 
 FAKE_STATUS=4 run "$quake" "$tmp/engines:$sys" "$quake/QUAKE.EXE"
 expect_status "QUAKE.EXE after the engine failed" 4
+
+# TALMEX_ENGINE, a command name or a path, comes before the usual names.
+make_fake "$tmp/mine/my-engine"
+for setting in my-engine "$tmp/mine/my-engine"; do
+  TALMEX_ENGINE=$setting run "$quake" "$tmp/mine:$tmp/engines:$sys" "$quake/QUAKE.EXE" -game hello
+  expect_status "QUAKE.EXE with TALMEX_ENGINE=$setting" 0
+  expect_record "QUAKE.EXE with TALMEX_ENGINE=$setting" "prog=my-engine
+cwd=$quake_real
+arg=-basedir
+arg=$quake_real
+arg=-game
+arg=HELLO"
+done
+for setting in nosuch "$tmp/mine/my-engine -window" "$quake/QUAKE.EXE"; do
+  TALMEX_ENGINE=$setting run "$quake" "$tmp/mine:$tmp/engines:$sys" "$quake/QUAKE.EXE" -game hello
+  expect_own_failure "QUAKE.EXE with TALMEX_ENGINE=$setting"
+  [ -z "$record" ] || fail "QUAKE.EXE with TALMEX_ENGINE=$setting started: $record"
+  [ "$output" = "QUAKE.EXE: TALMEX_ENGINE names $setting, which is not an engine that can be run" ] ||
+    fail "QUAKE.EXE with TALMEX_ENGINE=$setting said: $output"
+done
+
+# Debian's engines lie in /usr/games, which is not on every PATH: a fake one
+# there (bound over /usr/games in a mount namespace of its own) is found.
+unshare=$(command -v unshare)
+mount=$(command -v mount)
+if [ -d /usr/games ] && [ -n "$unshare" ] && [ -n "$mount" ] && "$unshare" -rm true 2>/dev/null; then
+  make_fake "$tmp/games/quakespasm"
+  run "$quake" "$sys" "$unshare" -rm sh -c '"$1" --bind "$2" /usr/games && exec "$3" -game hello' sh \
+    "$mount" "$tmp/games" "$quake/QUAKE.EXE"
+  expect_status "QUAKE.EXE with an engine in /usr/games" 0
+  expect_record "QUAKE.EXE with an engine in /usr/games" "prog=quakespasm
+cwd=$quake_real
+arg=-basedir
+arg=$quake_real
+arg=-game
+arg=HELLO"
+else
+  skip "QUAKE.EXE with an engine in /usr/games" "no /usr/games, or no mount namespace (unshare -rm) here"
+fi
 
 # --- Nothing to start: one line naming what was looked for and how to get it.
 while read -r bridge message; do

@@ -37,6 +37,10 @@ $output"
     continue
   fi
   case $output in
+    *"compiled progs went to"*) fail "$name: the bridge sent its output elsewhere:
+$output" ;;
+  esac
+  case $output in
     *error*) fail "$name: fteqcc reported an error:
 $output" ;;
   esac
@@ -80,4 +84,40 @@ $output" ;;
   [ "$(stat -c %Y "$dat")" = "$stamp" ] || fail "the failed compile wrote PROGS.DAT again"
 fi
 
-finish demo_compile_test "$patches demo patches compile; a syntax error keeps PROGS.DAT"
+# Most real code bases name ../progs.dat first, so fteqcc writes into the
+# Quake directory while the menu and "T" look at the patch directory: the
+# bridge says so in one line, and on a terminal waits for Enter.
+quake=$tmp/quake
+mkdir "$quake"
+cp -R "$source_dir/demo/hello" "$quake/mod"
+{
+  printf '// QuakeC of a mod\r\n\r\n../progs.dat\r\n'
+  tail -n +2 "$source_dir/demo/hello/PROGS.SRC"
+} >"$quake/mod/PROGS.SRC"
+compile "$quake/mod"
+[ "$status" -eq 0 ] || fail "the patch with ../progs.dat did not compile: $output"
+[ -s "$quake/progs.dat" ] || fail "no progs.dat in the Quake directory: $(ls "$quake")"
+[ -z "$(progs_dat "$quake/mod")" ] || fail "a PROGS.DAT in the patch directory: $(ls "$quake/mod")"
+note="QCCDOS.EXE: the compiled progs went to $(cd "$quake" && pwd -P)/progs.dat; the menu and the game \
+test use PROGS.DAT in the patch directory, so make progs.dat the first line of PROGS.SRC."
+grep -qxF -- "$note" <<<"$output" || fail "the bridge did not say where the output went:
+$output
+--- wanted the line:
+$note"
+if script=$(command -v script); then
+  on_terminal() {
+    (cd "$quake/mod" && PATH="$(dirname "$fteqcc"):/usr/bin:/bin" timeout "$1" "$script" -qec "$bridge" /dev/null)
+  }
+  output=$(printf '\n' | on_terminal 60 2>&1)
+  status=$?
+  [ "$status" -eq 0 ] || fail "the compile on a terminal ended with $status: $output"
+  grep -qF "$note" <<<"$output" && grep -qF "Press Enter to return..." <<<"$output" ||
+    fail "on a terminal the bridge did not show the note and ask for Enter: $output"
+  on_terminal 5 < <(sleep 8) >/dev/null 2>&1
+  status=$?
+  [ "$status" -eq 124 ] || fail "on a terminal the bridge did not wait for Enter after the note ($status)"
+else
+  skip "the note on a terminal" "script(1) is missing"
+fi
+
+finish demo_compile_test "$patches demo patches compile; a syntax error keeps PROGS.DAT; ../progs.dat is noted"
