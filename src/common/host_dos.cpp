@@ -35,9 +35,10 @@ bool HoldsPrograms(HostDrives& drives, const std::string& dosDir) {
   return false;
 }
 
-// bin/talmex installed beside share/talmex/tools, found through the file
-// that runs, wherever the package put it; "" for a build tree.
-std::string InstalledBridges() {
+}  // namespace
+
+// Found through the file that runs, wherever the package put it.
+std::string InstalledBridgesDir() {
   std::error_code error;
   std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
   if (error) return std::string();
@@ -47,8 +48,6 @@ std::string InstalledBridges() {
   }
   return tools.string();
 }
-
-}  // namespace
 
 std::string DosPathList(HostDrives& drives, std::string_view hostPath, const std::string& bridgesDir) {
   std::vector<std::string> dirs;
@@ -118,7 +117,7 @@ ShellString HostDos::GetEnvVar(const ShellString& name) {
         entry[wanted.Length()] == '=') {
       std::string_view value = entry.substr(wanted.Length() + 1);
       if (wanted == "PATH") {
-        if (!bridgesDir_) bridgesDir_ = InstalledBridges();
+        if (!bridgesDir_) bridgesDir_ = InstalledBridgesDir();
         return ShellString(DosPathList(drives_, value, *bridgesDir_));
       }
       return ShellString(value);

@@ -68,3 +68,7 @@ class HostDos final : public DosServices {
 // directories without a .COM, .EXE or .BAT name go first, then whatever
 // still does not fit at the end, and bridgesDir stays.
 std::string DosPathList(HostDrives& drives, std::string_view hostPath, const std::string& bridgesDir);
+
+// share/talmex/tools of an installed talmex (bin/talmex beside it) when the
+// bridges lie there; "" for a talmex run from the build tree.
+std::string InstalledBridgesDir();

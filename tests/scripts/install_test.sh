@@ -41,7 +41,7 @@ elif [ -s "$page" ]; then
   for heading in NAME SYNOPSIS DESCRIPTION OPTIONS KEYS ENVIRONMENT FILES BRIDGES "EXIT STATUS"; do
     grep -qx "$heading" <<<"$text" || fail "talmex.1 has no section $heading"
   done
-  for word in MOLP --help --version TALMEX_DRIVES PATH TALMEX.INI PROGS.SRC PROGS.DAT Ctrl-S Ctrl-F 255; do
+  for word in MOLP --help --version TALMEX_DRIVES TALMEX_QCC TALMEX_ENGINE /usr/games PATH TALMEX.INI PROGS.SRC PROGS.DAT Ctrl-S Ctrl-F 255; do
     grep -qF -- "$word" <<<"$text" || fail "talmex.1 does not mention $word"
   done
 fi
@@ -58,6 +58,7 @@ if [ -x "$talmex" ]; then
   esac
   output=$(cd "$tmp" && timeout 10 "$talmex" --help 2>&1 </dev/null)
   status=$?
+  help=$output
   [ "$status" -eq 0 ] || fail "talmex --help exited with $status: $output"
   case $output in
     *MOLP*) ;;
@@ -75,6 +76,10 @@ elif [ -x "$talmex" ]; then
   home=$tmp/home
   quake=$home/quake
   mkdir -p "$quake"
+  # The game bridge goes in place with the command that --help gives.
+  bridge=$(sed -n 's|^  cp \(.*/QUAKE\.EXE\) ~/quake/$|\1|p' <<<"$help")
+  [ "$bridge" = "$root/share/talmex/tools/QUAKE.EXE" ] ||
+    fail "talmex --help does not give the command for the installed QUAKE.EXE: $help"
   cp "$root/share/talmex/tools/QUAKE.EXE" "$quake/"
   cp -R "$root/share/talmex/demo/hello" "$quake/hello"
   path=$home/.local/bin:$home/bin:/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin
