@@ -164,6 +164,36 @@ for setting in nosuch "$tmp/new/myqcc -v" "$tools/QCCDOS.EXE" "$tmp/new"; do
     fail "QCCDOS.EXE with TALMEX_QCC=$setting said: $output"
 done
 
+# After a compile, the first word of PROGS.SRC tells where the output went;
+# anywhere but the patch directory's PROGS.DAT is said in one line.
+parent_real=$(cd "$patch/.." && pwd -P)
+esc=$'\033'
+while IFS='|' read -r first went; do
+  printf '%b\r\ndefs.qc\r\n' "$first" >"$patch/PROGS.SRC"
+  run "$patch" "$tmp/all:$sys" "$tools/QCCDOS.EXE"
+  expect_status "QCCDOS.EXE with $first first" 0
+  want=
+  [ -n "$went" ] && want="QCCDOS.EXE: the compiled progs went to $went; the menu and the game test use \
+PROGS.DAT in the patch directory, so make progs.dat the first line of PROGS.SRC."
+  [ "$output" = "$want" ] || fail "QCCDOS.EXE with $first first said:
+$output
+--- wanted:
+$want"
+done <<EOF
+progs.dat|
+PROGS.DAT   // the output|
+../progs.dat|$parent_real/progs.dat
+..\\\\progs.dat|$parent_real/progs.dat
+// a mod\\r\\n\\r\\n../progs.dat|$parent_real/progs.dat
+qwprogs.dat|$patch_real/qwprogs.dat
+/progs.dat|/progs.dat
+../x${esc}]0;title\\a.dat|$parent_real/x]0;title.dat
+#pragma progs_dat "../progs.dat"|
+EOF
+FAKE_STATUS=2 run "$patch" "$tmp/all:$sys" "$tools/QCCDOS.EXE"
+[ -z "$output" ] || fail "QCCDOS.EXE spoke of the output after a failed compile: $output"
+rm "$patch/PROGS.SRC"
+
 # --- EDIT.COM: the user's editor first, then nano, then vi.
 make_fake "$tmp/ed/visual-editor"
 make_fake "$tmp/ed/plain-editor"
