@@ -321,6 +321,7 @@ TEST_F(HostDrivesTest, ALongPathKeepsWholeDirectoriesAndTheBridgesLast) {
       {tools + ":" + mixed, tools, "C:\\TOOLS;" + kept},  // on PATH already: once, where the user put it
       {programs, tools, firstNine + "C:\\TOOLS"},
       {programs, "", firstNine + dosDir('Q', 19)},
+      {programs + ":" + tools, tools, firstNine + "C:\\TOOLS"},  // where the user put them, they would not fit
   };
   for (const Case& c : cases) {
     std::string list = DosPathList(drives, c.path, c.bridges);

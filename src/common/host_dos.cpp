@@ -63,28 +63,30 @@ std::string DosPathList(HostDrives& drives, std::string_view hostPath, const std
     if (cut == std::string_view::npos) break;
     hostPath.remove_prefix(cut + 1);
   }
+  // Each directory is counted with its ";", so the whole may take one more.
+  constexpr std::size_t kRoom = ShellString::kCapacity + 1;
   std::string bridges;  // empty when there are none to add
   if (!bridgesDir.empty()) bridges = drives.DosPathOf(bridgesDir).value_or(std::string());
-  constexpr std::size_t kRoom = ShellString::kCapacity;
-  if (bridges.size() > kRoom || std::find(dirs.begin(), dirs.end(), bridges) != dirs.end()) bridges.clear();
+  if (bridges.size() >= kRoom) bridges.clear();
+  bool onPath = std::find(dirs.begin(), dirs.end(), bridges) != dirs.end();
 
-  std::size_t room = bridges.empty() ? kRoom + 1 : kRoom - bridges.size();  // each dir takes a ";"
-  std::size_t all = 0;
+  std::size_t all = bridges.empty() || onPath ? 0 : bridges.size() + 1;
   for (const std::string& dir : dirs) all += dir.size() + 1;
-  if (all > room) std::erase_if(dirs, [&](const std::string& dir) { return !HoldsPrograms(drives, dir); });
-  // Whole directories only, since a cut name is another directory; the
-  // bridges keep their place at the end.
+  if (all > kRoom) std::erase_if(dirs, [&](const std::string& dir) { return !HoldsPrograms(drives, dir); });
+  // Whole directories only, since a cut name is another directory; room is
+  // kept for the bridges until they have their place.
   std::string result;
+  bool placed = bridges.empty();
   for (const std::string& dir : dirs) {
-    if (result.size() + dir.size() + 1 > room) break;
+    bool isBridges = !placed && dir == bridges;
+    std::size_t kept = placed || isBridges ? 0 : bridges.size() + 1;
+    if (result.size() + dir.size() + 1 + kept > kRoom) break;
     result += dir;
     result += ';';
+    placed = placed || isBridges;
   }
-  if (!bridges.empty()) {
-    result += bridges;
-  } else if (!result.empty()) {
-    result.pop_back();
-  }
+  if (!placed) result += bridges + ';';
+  if (!result.empty()) result.pop_back();
   return result;
 }
 

@@ -66,7 +66,7 @@ class HostDos final : public DosServices {
 // with ";", then bridgesDir (a host directory, or "") unless PATH holds it.
 // At most 255 characters of whole directories: when all would not fit, the
 // directories without a .COM, .EXE or .BAT name go first, then whatever
-// still does not fit at the end, and bridgesDir stays.
+// still does not fit at the end; bridgesDir is never left out.
 std::string DosPathList(HostDrives& drives, std::string_view hostPath, const std::string& bridgesDir);
 
 // share/talmex/tools of an installed talmex (bin/talmex beside it) when the
