@@ -258,9 +258,41 @@ make_fake "$tmp/dp/darkplaces"
 make_fake "$tmp/vk/vkquake"
 make_fake "$tmp/vk/fteqw"
 
+# in_games DIR COMMAND...: COMMAND with DIR seen as /usr/games, in a mount
+# namespace of its own; a script, so that timeout and script(1) can run it.
+in_games=
+unshare=$(command -v unshare)
+mount=$(command -v mount)
+if [ -d /usr/games ] && [ -n "$unshare" ] && [ -n "$mount" ] && "$unshare" -rm true 2>/dev/null; then
+  in_games=$tmp/in_games
+  {
+    echo '#!/bin/sh'
+    echo 'dir=$1'
+    echo 'shift'
+    printf 'exec %q -rm sh -c %q sh %q "$dir" "$@"\n' "$unshare" \
+      '"$1" --bind "$2" /usr/games && shift 2 && exec "$@"' "$mount"
+  } >"$in_games"
+  chmod +x "$in_games"
+fi
+
+# An engine installed in /usr/games would answer before the fakes: there the
+# game bridge runs with an empty /usr/games, or its cases cannot run.
+hide_games=()
+games_in_way=false
+for engine in quakespasm ironwail vkquake fteqw darkplaces; do
+  [ -x "/usr/games/$engine" ] && games_in_way=true
+done
+if $games_in_way && [ -n "$in_games" ]; then
+  mkdir "$tmp/no-games"
+  hide_games=("$in_games" "$tmp/no-games")
+elif $games_in_way; then
+  skip "the game bridge" "an engine lies in /usr/games, and no mount namespace can hide it"
+  finish bridges_test "all checks passed"
+fi
+
 # PATH, the engine wanted.
 while read -r path want; do
-  run "$quake" "$path:$sys" "$quake/QUAKE.EXE" -game hello
+  run "$quake" "$path:$sys" "${hide_games[@]}" "$quake/QUAKE.EXE" -game hello
   expect_status "QUAKE.EXE with PATH $path" 0
   # The shell names the patch in lower case; the host directory is HELLO.
   expect_record "QUAKE.EXE with PATH $path" "prog=$want
@@ -277,7 +309,7 @@ EOF
 
 # The -game word as given when no directory matches it, or one matches exactly.
 while read -r game want; do
-  run "$quake" "$tmp/engines:$sys" "$quake/QUAKE.EXE" -game "$game" +map e1m1
+  run "$quake" "$tmp/engines:$sys" "${hide_games[@]}" "$quake/QUAKE.EXE" -game "$game" +map e1m1
   expect_record "QUAKE.EXE -game $game" "prog=quakespasm
 cwd=$quake_real
 arg=-basedir
@@ -296,7 +328,7 @@ other=$tmp/other
 mkdir "$other"
 ln -s "$tools/QUAKE.EXE" "$other/quake.exe"
 other_real=$(cd "$other" && pwd -P)
-run "$patch" "$tmp/engines:$sys" "$other/quake.exe" -game x
+run "$patch" "$tmp/engines:$sys" "${hide_games[@]}" "$other/quake.exe" -game x
 expect_record "QUAKE.EXE linked into a Quake directory" "prog=quakespasm
 cwd=$patch_real
 arg=-basedir
@@ -304,13 +336,14 @@ arg=$other_real
 arg=-game
 arg=x"
 
-FAKE_STATUS=4 run "$quake" "$tmp/engines:$sys" "$quake/QUAKE.EXE"
+FAKE_STATUS=4 run "$quake" "$tmp/engines:$sys" "${hide_games[@]}" "$quake/QUAKE.EXE"
 expect_status "QUAKE.EXE after the engine failed" 4
 
 # TALMEX_ENGINE, a command name or a path, comes before the usual names.
 make_fake "$tmp/mine/my-engine"
 for setting in my-engine "$tmp/mine/my-engine"; do
-  TALMEX_ENGINE=$setting run "$quake" "$tmp/mine:$tmp/engines:$sys" "$quake/QUAKE.EXE" -game hello
+  TALMEX_ENGINE=$setting run "$quake" "$tmp/mine:$tmp/engines:$sys" "${hide_games[@]}" "$quake/QUAKE.EXE" \
+    -game hello
   expect_status "QUAKE.EXE with TALMEX_ENGINE=$setting" 0
   expect_record "QUAKE.EXE with TALMEX_ENGINE=$setting" "prog=my-engine
 cwd=$quake_real
@@ -320,7 +353,8 @@ arg=-game
 arg=HELLO"
 done
 for setting in nosuch "$tmp/mine/my-engine -window" "$quake/QUAKE.EXE"; do
-  TALMEX_ENGINE=$setting run "$quake" "$tmp/mine:$tmp/engines:$sys" "$quake/QUAKE.EXE" -game hello
+  TALMEX_ENGINE=$setting run "$quake" "$tmp/mine:$tmp/engines:$sys" "${hide_games[@]}" "$quake/QUAKE.EXE" \
+    -game hello
   expect_own_failure "QUAKE.EXE with TALMEX_ENGINE=$setting"
   [ -z "$record" ] || fail "QUAKE.EXE with TALMEX_ENGINE=$setting started: $record"
   [ "$output" = "QUAKE.EXE: TALMEX_ENGINE names $setting, which is not an engine that can be run" ] ||
@@ -328,13 +362,10 @@ for setting in nosuch "$tmp/mine/my-engine -window" "$quake/QUAKE.EXE"; do
 done
 
 # Debian's engines lie in /usr/games, which is not on every PATH: a fake one
-# there (bound over /usr/games in a mount namespace of its own) is found.
-unshare=$(command -v unshare)
-mount=$(command -v mount)
-if [ -d /usr/games ] && [ -n "$unshare" ] && [ -n "$mount" ] && "$unshare" -rm true 2>/dev/null; then
+# there is found.
+if [ -n "$in_games" ]; then
   make_fake "$tmp/games/quakespasm"
-  run "$quake" "$sys" "$unshare" -rm sh -c '"$1" --bind "$2" /usr/games && exec "$3" -game hello' sh \
-    "$mount" "$tmp/games" "$quake/QUAKE.EXE"
+  run "$quake" "$sys" "$in_games" "$tmp/games" "$quake/QUAKE.EXE" -game hello
   expect_status "QUAKE.EXE with an engine in /usr/games" 0
   expect_record "QUAKE.EXE with an engine in /usr/games" "prog=quakespasm
 cwd=$quake_real
@@ -348,7 +379,9 @@ fi
 
 # --- Nothing to start: one line naming what was looked for and how to get it.
 while read -r bridge message; do
-  VISUAL='' EDITOR='' run "$patch" "$sys" "$tools/$bridge" some.qc
+  prefix=()
+  [ "$bridge" = QUAKE.EXE ] && prefix=("${hide_games[@]}")
+  VISUAL='' EDITOR='' run "$patch" "$sys" "${prefix[@]}" "$tools/$bridge" some.qc
   expect_own_failure "$bridge with nothing to start"
   [ "$output" = "$message" ] || fail "$bridge with nothing to start said:
 $output
@@ -362,10 +395,17 @@ EOF
 
 # On a terminal the bridge waits for Enter, so the message stays on the screen:
 # it asks, returns on Enter, and is still waiting a second later without one.
+bridges=(QCCDOS.EXE EDIT.COM QUAKE.EXE)
+# The command line that script(1) runs for a bridge.
+on_terminal() {
+  local prefix=()
+  [ "$1" = QUAKE.EXE ] && prefix=("${hide_games[@]}")
+  printf '%q ' "${prefix[@]}" "$tools/$1"
+}
 if script=$(command -v script); then
-  for bridge in QCCDOS.EXE EDIT.COM QUAKE.EXE; do
+  for bridge in "${bridges[@]}"; do
     output=$(printf '\n' | (cd "$patch" &&
-      VISUAL='' EDITOR='' PATH=$sys "$timeout" 10 "$script" -qec "$tools/$bridge" /dev/null) 2>&1)
+      VISUAL='' EDITOR='' PATH=$sys "$timeout" 10 "$script" -qec "$(on_terminal "$bridge")" /dev/null) 2>&1)
     status=$?
     case $output in
       *"Press Enter to return..."*) ;;
@@ -373,16 +413,16 @@ if script=$(command -v script); then
     esac
     expect_own_failure "$bridge on a terminal"
   done
-  for bridge in QCCDOS.EXE EDIT.COM QUAKE.EXE; do
+  for bridge in "${bridges[@]}"; do
     (
       cd "$patch" || exit
-      VISUAL='' EDITOR='' PATH=$sys "$timeout" 1 "$script" -qec "$tools/$bridge" /dev/null \
+      VISUAL='' EDITOR='' PATH=$sys "$timeout" 1 "$script" -qec "$(on_terminal "$bridge")" /dev/null \
         < <(sleep 2) >/dev/null 2>&1
       echo $? >"$tmp/waited.$bridge"
     ) &
   done
   wait
-  for bridge in QCCDOS.EXE EDIT.COM QUAKE.EXE; do
+  for bridge in "${bridges[@]}"; do
     [ "$(cat "$tmp/waited.$bridge")" = 124 ] ||
       fail "$bridge on a terminal did not wait for Enter (exit status $(cat "$tmp/waited.$bridge"))"
   done
