@@ -89,20 +89,27 @@ bool IsValidDosName(std::string_view name) {
 
 namespace {
 
+std::uint32_t HashOf(std::string_view name) {
+  std::uint32_t hash = 2166136261u;
+  for (char c : name) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+  return hash;
+}
+
 // The DOS names given so far, as places in the result: open addressing
 // over a flat table, since a directory of thousands of entries would
 // otherwise cost a node each.
+template <typename NameAt>
 class NameSet {
  public:
-  NameSet(const std::vector<FixedString<12>>& names) : names_(names) {
+  NameSet(std::size_t count, const NameAt& nameAt) : nameAt_(nameAt) {
     std::size_t size = 16;
-    while (size < names.size() + names.size() / 2) size *= 2;
+    while (size < count + count / 2) size *= 2;
     slots_.resize(size);
   }
   bool Contains(std::string_view name) const { return slots_[Slot(name)] != 0; }
-  // Takes the name that names[at] holds; false when it was taken already.
+  // Takes the name that place at holds; false when it was taken already.
   bool Take(std::size_t at) {
-    std::uint32_t& slot = slots_[Slot(names_[at].View())];
+    std::uint32_t& slot = slots_[Slot(nameAt_(at).View())];
     if (slot != 0) return false;
     slot = static_cast<std::uint32_t>(at + 1);
     return true;
@@ -110,38 +117,74 @@ class NameSet {
 
  private:
   std::size_t Slot(std::string_view name) const {
-    std::uint32_t hash = 2166136261u;
-    for (char c : name) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
     std::size_t mask = slots_.size() - 1;
-    for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
-      if (slots_[at] == 0 || names_[slots_[at] - 1] == name) return at;
+    for (std::size_t at = HashOf(name) & mask;; at = (at + 1) & mask) {
+      if (slots_[at] == 0 || nameAt_(slots_[at] - 1) == name) return at;
     }
   }
-  const std::vector<FixedString<12>>& names_;
-  std::vector<std::uint32_t> slots_;  // 1 + the place in names_, 0 when free
+  const NameAt& nameAt_;
+  std::vector<std::uint32_t> slots_;  // 1 + the place, 0 when free
 };
 
-}  // namespace
+// A number for each short text (an alias's basis or kept part), 0 until
+// set: a flat table, since there are as many as there are long names.
+class NumberOfText {
+ public:
+  unsigned& operator[](std::string_view text) {
+    if ((used_ + 1) * 2 > slots_.size()) Grow();
+    Slot& slot = Find(text);
+    if (slot.key.Empty()) {
+      slot.key = text;
+      used_++;
+    }
+    return slot.number;
+  }
 
-std::vector<FixedString<12>> MakeDosNames(const std::vector<std::string_view>& names) {
-  std::vector<FixedString<12>> result(names.size());
-  std::vector<bool> named(names.size(), false);
-  NameSet taken(result);
-  for (std::size_t i = 0; i < names.size(); i++) {
-    if (names[i].size() > 12) continue;
-    for (char c : names[i]) result[i].Append(UpperChar(c));
-    named[i] = IsValidDosName(result[i].View()) && taken.Take(i);
-    if (!named[i]) result[i].Clear();
+ private:
+  struct Slot {
+    FixedString<12> key;  // never empty when used: bases and parts hold a dot
+    unsigned number = 0;
+  };
+  Slot& Find(std::string_view text) {
+    std::size_t mask = slots_.size() - 1;
+    for (std::size_t at = HashOf(text) & mask;; at = (at + 1) & mask) {
+      if (slots_[at].key.Empty() || slots_[at].key == text) return slots_[at];
+    }
+  }
+  void Grow() {
+    std::vector<Slot> old(std::max<std::size_t>(64, slots_.size() * 2));
+    old.swap(slots_);
+    for (const Slot& slot : old) {
+      if (!slot.key.Empty()) Find(slot.key.View()) = slot;
+    }
+  }
+  std::vector<Slot> slots_;
+  std::size_t used_ = 0;
+};
+
+// Gives the DOS names in place: nameAt(i) is the host name of place i in
+// host order, dosAt(i) its DOS name, empty on entry.
+template <typename HostAt, typename DosAt>
+void GiveDosNames(std::size_t count, const HostAt& hostAt, const DosAt& dosAt) {
+  std::vector<bool> named(count, false);
+  NameSet<DosAt> taken(count, dosAt);
+  for (std::size_t i = 0; i < count; i++) {
+    std::string_view name = hostAt(i);
+    if (name.size() > 12) continue;
+    FixedString<12>& dos = dosAt(i);
+    for (char c : name) dos.Append(UpperChar(c));
+    named[i] = IsValidDosName(dos.View()) && taken.Take(i);
+    if (!named[i]) dos.Clear();
   }
   // Numbers go up per basis, so a directory of thousands of similar long
   // names is not searched from ~1 again for each of them. Bases that share
   // the part an alias keeps of them ("DEMO0~10" of DEMO01 and DEMO02) share
   // its numbers: every number up to the highest given under such a part is
   // taken, so a basis goes on behind it without trying them one by one.
-  std::unordered_map<std::string, unsigned> nextOfBasis, highestOfPart;
-  for (std::size_t i = 0; i < names.size(); i++) {
+  NumberOfText nextOfBasis, highestOfPart;
+  for (std::size_t i = 0; i < count; i++) {
     if (named[i]) continue;
-    std::string_view name = names[i];
+    std::string_view name = hostAt(i);
     while (!name.empty() && name.front() == '.') name.remove_prefix(1);
     std::size_t dot = name.rfind('.');
     FixedString<12> base = ValidChars(name.substr(0, dot), 6);
@@ -150,7 +193,7 @@ std::vector<FixedString<12>> MakeDosNames(const std::vector<std::string_view>& n
     FixedString<12> basis = base;
     basis.Append('.');
     basis.Append(ext.View());
-    unsigned& next = nextOfBasis[std::string(basis.View())];
+    unsigned& next = nextOfBasis[basis.View()];
     for (unsigned number = next + 1;; number++) {
       char tail[12];
       std::size_t tailAt = sizeof tail;
@@ -162,7 +205,7 @@ std::vector<FixedString<12>> MakeDosNames(const std::vector<std::string_view>& n
       FixedString<12> part = base.View().substr(0, 8 - tailLength);
       part.Append('.');
       part.Append(ext.View());
-      unsigned& highest = highestOfPart[std::string(part.View())];
+      unsigned& highest = highestOfPart[part.View()];
       if (highest >= number) {
         number = highest;  // the loop goes on at the one behind it
         continue;
@@ -174,13 +217,21 @@ std::vector<FixedString<12>> MakeDosNames(const std::vector<std::string_view>& n
         candidate.Append(ext.View());
       }
       if (!taken.Contains(candidate.View())) {
-        result[i] = candidate;
+        dosAt(i) = candidate;
         taken.Take(i);
         next = highest = number;
         break;
       }
     }
   }
+}
+
+}  // namespace
+
+std::vector<FixedString<12>> MakeDosNames(const std::vector<std::string_view>& names) {
+  std::vector<FixedString<12>> result(names.size());
+  GiveDosNames(names.size(), [&](std::size_t i) { return names[i]; },
+               [&](std::size_t i) -> FixedString<12>& { return result[i]; });
   return result;
 }
 
@@ -255,76 +306,84 @@ const HostListing* HostDirectoryCache::Get(const std::string& hostDir) {
   DIR* dir = opendir(path);
   if (!dir) return nullptr;
   reads_++;
+  // Where each name starts in names; its length follows from the next
+  // start, as the names lie back to back.
   std::string names;
-  std::vector<HostDirEntry> entries;
+  std::vector<std::uint32_t> starts;
   while (dirent* e = readdir(dir)) {
     std::string_view name = e->d_name;
     if (name == "." || name == "..") continue;
-    HostDirEntry entry;
-    entry.nameAt = static_cast<std::uint32_t>(names.size());
-    entry.nameLength = static_cast<std::uint16_t>(name.size());
+    starts.push_back(static_cast<std::uint32_t>(names.size()));
     names += name;
-    entries.push_back(entry);
   }
   closedir(dir);
-  std::vector<std::uint32_t> order(entries.size());
+  std::size_t count = starts.size();
+  starts.push_back(static_cast<std::uint32_t>(names.size()));
+  names.shrink_to_fit();
+  auto readName = [&](std::uint32_t at) {
+    return std::string_view(names).substr(starts[at], starts[at + 1] - starts[at]);
+  };
+  std::vector<std::uint32_t> order(count);
   std::iota(order.begin(), order.end(), 0u);
-  SortPlaces(order.data(), order.data() + order.size(), 0,
-             [&](std::uint32_t at) { return entries[at].NameIn(names); });
-  std::vector<HostDirEntry> sortedEntries;
-  std::vector<std::string_view> sorted;
-  sortedEntries.reserve(entries.size());
-  sorted.reserve(entries.size());
-  for (std::uint32_t at : order) {
-    sortedEntries.push_back(entries[at]);
-    sorted.push_back(entries[at].NameIn(names));
+  SortPlaces(order.data(), order.data() + count, 0, readName);
+  std::vector<HostDirEntry> entries(count);
+  for (std::size_t i = 0; i < count; i++) {
+    entries[i].nameAt = starts[order[i]];
+    entries[i].nameLength = static_cast<std::uint16_t>(readName(order[i]).size());
   }
-  entries.swap(sortedEntries);
-  std::vector<HostDirEntry>().swap(sortedEntries);
-  std::vector<std::uint32_t>().swap(order);
-  std::vector<FixedString<12>> dosNames = MakeDosNames(sorted);
-  for (std::size_t i = 0; i < entries.size(); i++) entries[i].dosName = dosNames[i];
+  std::vector<std::uint32_t>().swap(starts);
+  std::vector<std::uint32_t> byDosName = std::move(order);
+  GiveDosNames(count, [&](std::size_t i) { return entries[i].NameIn(names); },
+               [&](std::size_t i) -> FixedString<12>& { return entries[i].dosName; });
+  std::iota(byDosName.begin(), byDosName.end(), 0u);
+  SortPlaces(byDosName.data(), byDosName.data() + count, 0,
+             [&](std::uint32_t at) { return entries[at].dosName.View(); });
 
   if (found == cache_.end()) {
     MakeRoom();
     found = cache_.emplace(hostDir, Cached()).first;
   }
   Cached& c = found->second;
-  heldEntries_ -= c.listing.entries.size();
+  heldBytes_ -= c.bytes;
   c.device = info.st_dev;
   c.inode = info.st_ino;
   c.mtimeNs = Nanoseconds(info.st_mtim);
   c.ctimeNs = Nanoseconds(info.st_ctim);
   c.settled = ListingSettled(Nanoseconds(now), c.mtimeNs) && ListingSettled(Nanoseconds(now), c.ctimeNs);
   c.checkedInCall = call_;
+  c.bytes = hostDir.size() + names.size() + count * (sizeof(HostDirEntry) + sizeof(std::uint32_t)) + sizeof(Cached);
+  heldBytes_ += c.bytes;
 
   HostListing& listing = c.listing;
-  names.shrink_to_fit();
-  entries.shrink_to_fit();
   listing.names = std::move(names);
   listing.entries = std::move(entries);
-  std::uint32_t count = static_cast<std::uint32_t>(listing.entries.size());
-  listing.byDosName.resize(count);
-  std::iota(listing.byDosName.begin(), listing.byDosName.end(), 0u);
+  listing.byDosName = std::move(byDosName);
   listing.byUpperHostName.clear();
-  SortPlaces(listing.byDosName.data(), listing.byDosName.data() + count, 0,
-             [&](std::uint32_t at) { return listing.entries[at].dosName.View(); });
-  heldEntries_ += count;
+  listing.byUpperHostName.shrink_to_fit();
   return &listing;
+}
+
+void HostDirectoryCache::Keep(const std::string& hostDir) {
+  for (const std::string& kept : kept_) {
+    if (kept == hostDir) return;
+  }
+  std::move_backward(std::begin(kept_), std::end(kept_) - 1, std::end(kept_));
+  kept_[0] = hostDir;
 }
 
 // Bounded, whatever a run walks through: past the bound the listings not
 // used in the longest time go first.
 void HostDirectoryCache::MakeRoom() {
-  constexpr std::size_t kMostListings = 1024, kMostEntries = 100'000;
-  if (cache_.size() < kMostListings && heldEntries_ < kMostEntries) return;
+  constexpr std::size_t kMostListings = 1024, kMostBytes = 64u << 20;
+  if (cache_.size() < kMostListings && heldBytes_ < kMostBytes) return;
   std::vector<std::uint64_t> uses;
   for (const auto& [dir, c] : cache_) uses.push_back(c.checkedInCall);
   std::nth_element(uses.begin(), uses.begin() + uses.size() / 2, uses.end());
   std::uint64_t median = uses[uses.size() / 2];
+  auto kept = [&](const std::string& dir) { return std::find(std::begin(kept_), std::end(kept_), dir) != std::end(kept_); };
   for (auto it = cache_.begin(); it != cache_.end();) {
-    if (it->second.checkedInCall <= median && it->second.checkedInCall != call_) {
-      heldEntries_ -= it->second.listing.entries.size();
+    if (it->second.checkedInCall <= median && it->second.checkedInCall != call_ && !kept(it->first)) {
+      heldBytes_ -= it->second.bytes;
       it = cache_.erase(it);
     } else {
       ++it;

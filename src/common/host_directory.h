@@ -62,6 +62,10 @@ class HostDirectoryCache {
   // How often a directory was read from the disk, and how many are held.
   std::uint64_t Reads() const { return reads_; }
   std::size_t Listings() const { return cache_.size(); }
+  // The directories made current lately (the patch, the Quake directory)
+  // are used again and again, however many others a command walks through:
+  // they are never given up to make room.
+  void Keep(const std::string& hostDir);
 
  private:
   struct Cached {
@@ -70,11 +74,13 @@ class HostDirectoryCache {
     std::int64_t mtimeNs = 0, ctimeNs = 0;
     bool settled = false;
     std::uint64_t checkedInCall = 0;
+    std::size_t bytes = 0;  // what the listing holds, for the bound
   };
   void MakeRoom();
 
   std::unordered_map<std::string, Cached> cache_;
-  std::size_t heldEntries_ = 0;
+  std::size_t heldBytes_ = 0;
+  std::string kept_[4];
   std::uint64_t call_ = 1;
   std::uint64_t reads_ = 0;
 };

@@ -295,6 +295,7 @@ DosStatus HostDrives::ChangeDir(std::string_view path) {
   Drive& now = drives_[current_ - 'A'];
   std::string host = now.root + now.current;
   if (chdir(host.empty() ? "/" : host.c_str()) != 0) return DosErrorOf(errno);
+  directories_.Keep(host.empty() ? "/" : host);
   return kDosOk;
 }
 

@@ -15,7 +15,8 @@ ShellString TwoDigits(std::uint16_t number);
 ShellString NumberText(std::int64_t number);
 // Byte-wise unsigned comparison; a proper beginning is the smaller.
 int CompareText(std::string_view a, std::string_view b);
-char UpperChar(char c);
+// Inline: the naming of a large directory calls it for every byte.
+inline char UpperChar(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 0x20) : c; }
 bool IsLetter(char c);
 // A drive letter and a colon at the start, as in "C:" or "q:\\x".
 bool StartsWithDrive(std::string_view name);
