@@ -89,27 +89,64 @@ bool IsValidDosName(std::string_view name) {
 
 namespace {
 
+// Folds case, so that one table finds a name in any case.
 std::uint32_t HashOf(std::string_view name) {
   std::uint32_t hash = 2166136261u;
-  for (char c : name) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+  for (char c : name) hash = (hash ^ static_cast<unsigned char>(UpperChar(c))) * 16777619u;
+  // The table takes the low bits, which the multiplications alone leave
+  // alike for names that differ only near their ends.
+  hash ^= hash >> 16;
+  hash *= 0x85ebca6bu;
+  hash ^= hash >> 13;
   return hash;
 }
 
-// The DOS names given so far, as places in the result: open addressing
-// over a flat table, since a directory of thousands of entries would
-// otherwise cost a node each.
+// Tables of places found by a name: open addressing over a power of two of
+// slots, each 1 + a place or 0 when free.
+std::vector<std::uint32_t> PlaceTableFor(std::size_t count) {
+  std::size_t size = 16;
+  while (size < count + count / 2) size *= 2;
+  return std::vector<std::uint32_t>(size, 0);
+}
+
+// Hashes ahead of the place in hand and asks for its slot early: filling a
+// table of a large directory otherwise waits on memory for every name.
+// each(i, hash) is called for every place in turn.
+template <typename HashAt, typename Each>
+void ForEachHashed(std::size_t count, const std::vector<std::uint32_t>& slots, const HashAt& hashAt, const Each& each) {
+  constexpr std::size_t kAhead = 16;
+  std::uint32_t ahead[kAhead];
+  std::size_t mask = slots.size() - 1;
+  for (std::size_t i = 0; i < count + kAhead; i++) {
+    if (i >= kAhead) each(i - kAhead, ahead[i % kAhead]);
+    if (i < count) {
+      ahead[i % kAhead] = hashAt(i);
+      __builtin_prefetch(&slots[ahead[i % kAhead] & mask]);
+    }
+  }
+}
+
+// The slot of the name hashed, or the free slot where it would go;
+// matches(place) tells whether the place holds that name.
+template <typename Matches>
+std::size_t PlaceSlot(const std::vector<std::uint32_t>& slots, std::uint32_t hash, const Matches& matches) {
+  std::size_t mask = slots.size() - 1;
+  for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
+    if (slots[at] == 0 || matches(slots[at] - 1)) return at;
+  }
+}
+
+// The DOS names given so far, as places in the result; the table is kept
+// as the listing's lookup by DOS name.
 template <typename NameAt>
 class NameSet {
  public:
-  NameSet(std::size_t count, const NameAt& nameAt) : nameAt_(nameAt) {
-    std::size_t size = 16;
-    while (size < count + count / 2) size *= 2;
-    slots_.resize(size);
-  }
+  NameSet(std::vector<std::uint32_t>& slots, const NameAt& nameAt) : nameAt_(nameAt), slots_(slots) {}
   bool Contains(std::string_view name) const { return slots_[Slot(name)] != 0; }
   // Takes the name that place at holds; false when it was taken already.
-  bool Take(std::size_t at) {
-    std::uint32_t& slot = slots_[Slot(nameAt_(at).View())];
+  bool Take(std::size_t at) { return Take(at, HashOf(nameAt_(at).View())); }
+  bool Take(std::size_t at, std::uint32_t hash) {
+    std::uint32_t& slot = slots_[PlaceSlot(slots_, hash, [&](std::uint32_t place) { return nameAt_(place) == nameAt_(at); })];
     if (slot != 0) return false;
     slot = static_cast<std::uint32_t>(at + 1);
     return true;
@@ -117,13 +154,10 @@ class NameSet {
 
  private:
   std::size_t Slot(std::string_view name) const {
-    std::size_t mask = slots_.size() - 1;
-    for (std::size_t at = HashOf(name) & mask;; at = (at + 1) & mask) {
-      if (slots_[at] == 0 || nameAt_(slots_[at] - 1) == name) return at;
-    }
+    return PlaceSlot(slots_, HashOf(name), [&](std::uint32_t at) { return nameAt_(at) == name; });
   }
   const NameAt& nameAt_;
-  std::vector<std::uint32_t> slots_;  // 1 + the place, 0 when free
+  std::vector<std::uint32_t>& slots_;
 };
 
 // A number for each short text (an alias's basis or kept part), 0 until
@@ -162,20 +196,24 @@ class NumberOfText {
   std::size_t used_ = 0;
 };
 
-// Gives the DOS names in place: nameAt(i) is the host name of place i in
-// host order, dosAt(i) its DOS name, empty on entry.
+// Gives the DOS names in place: hostAt(i) is the host name of place i in
+// host order, dosAt(i) its DOS name, empty on entry. byDosName, made by
+// PlaceTableFor(count), finds each place by its DOS name afterwards.
 template <typename HostAt, typename DosAt>
-void GiveDosNames(std::size_t count, const HostAt& hostAt, const DosAt& dosAt) {
+void GiveDosNames(std::size_t count, const HostAt& hostAt, const DosAt& dosAt, std::vector<std::uint32_t>& byDosName) {
   std::vector<bool> named(count, false);
-  NameSet<DosAt> taken(count, dosAt);
-  for (std::size_t i = 0; i < count; i++) {
-    std::string_view name = hostAt(i);
-    if (name.size() > 12) continue;
-    FixedString<12>& dos = dosAt(i);
-    for (char c : name) dos.Append(UpperChar(c));
-    named[i] = IsValidDosName(dos.View()) && taken.Take(i);
-    if (!named[i]) dos.Clear();
-  }
+  NameSet<DosAt> taken(byDosName, dosAt);
+  // The hash folds case: that of the host name is that of its upper case.
+  ForEachHashed(
+      count, byDosName, [&](std::size_t i) { return hostAt(i).size() > 12 ? 0u : HashOf(hostAt(i)); },
+      [&](std::size_t i, std::uint32_t hash) {
+        std::string_view name = hostAt(i);
+        if (name.size() > 12) return;
+        FixedString<12>& dos = dosAt(i);
+        for (char c : name) dos.Append(UpperChar(c));
+        named[i] = IsValidDosName(dos.View()) && taken.Take(i, hash);
+        if (!named[i]) dos.Clear();
+      });
   // Numbers go up per basis, so a directory of thousands of similar long
   // names is not searched from ~1 again for each of them. Bases that share
   // the part an alias keeps of them ("DEMO0~10" of DEMO01 and DEMO02) share
@@ -230,37 +268,42 @@ void GiveDosNames(std::size_t count, const HostAt& hostAt, const DosAt& dosAt) {
 
 std::vector<FixedString<12>> MakeDosNames(const std::vector<std::string_view>& names) {
   std::vector<FixedString<12>> result(names.size());
-  GiveDosNames(names.size(), [&](std::size_t i) { return names[i]; },
-               [&](std::size_t i) -> FixedString<12>& { return result[i]; });
+  std::vector<std::uint32_t> byDosName = PlaceTableFor(names.size());
+  GiveDosNames(
+      names.size(), [&](std::size_t i) { return names[i]; },
+      [&](std::size_t i) -> FixedString<12>& { return result[i]; }, byDosName);
   return result;
 }
 
 int HostListing::Find(std::string_view component) const {
-  // Components are path parts, never longer than a ShellString holds.
-  ShellString upper = UpperText(ShellString(component));
-  auto dos = std::lower_bound(byDosName.begin(), byDosName.end(), upper.View(),
-                              [&](std::uint32_t i, std::string_view key) { return entries[i].dosName.View() < key; });
-  if (dos != byDosName.end() && entries[*dos].dosName.View() == upper) return static_cast<int>(*dos);
+  if (entries.empty()) return -1;
+  std::uint32_t hash = HashOf(component);
+  std::size_t dos = PlaceSlot(byDosName, hash, [&](std::uint32_t at) {
+    return CompareUpper(entries[at].dosName.View(), component) == 0;
+  });
+  if (byDosName[dos] != 0) return static_cast<int>(byDosName[dos] - 1);
   if (int exact = FindHost(component); exact >= 0) return exact;
   // A valid 8.3 form that no DOS name holds fits no host name either: the
-  // host name it would fit was given that DOS name.
-  if (IsValidDosName(upper.View())) return -1;
-  if (byUpperHostName.size() != entries.size()) {
-    std::string upperNames(names);
-    for (char& c : upperNames) c = UpperChar(c);
-    byUpperHostName.resize(entries.size());
-    std::iota(byUpperHostName.begin(), byUpperHostName.end(), 0u);
-    // Among names equal without case the first in host order wins.
-    SortPlaces(byUpperHostName.data(), byUpperHostName.data() + entries.size(), 0, [&](std::uint32_t at) {
-      return entries[at].NameIn(upperNames);
-    });
+  // host name it would fit was given that DOS name. Components are path
+  // parts, never longer than a ShellString holds.
+  if (IsValidDosName(UpperText(ShellString(component)).View())) return -1;
+  if (byUpperHostName.empty()) {
+    // Among names equal without case the first in host order wins: it
+    // takes the slot, and the later ones are left out.
+    byUpperHostName = PlaceTableFor(entries.size());
+    ForEachHashed(
+        entries.size(), byUpperHostName, [&](std::size_t i) { return HashOf(HostName(i)); },
+        [&](std::size_t i, std::uint32_t hash) {
+          std::uint32_t& slot = byUpperHostName[PlaceSlot(byUpperHostName, hash, [&](std::uint32_t at) {
+            return CompareUpper(HostName(at), HostName(i)) == 0;
+          })];
+          if (slot == 0) slot = static_cast<std::uint32_t>(i + 1);
+        });
   }
-  auto folded = std::lower_bound(byUpperHostName.begin(), byUpperHostName.end(), component,
-                                 [&](std::uint32_t i, std::string_view key) { return CompareUpper(HostName(i), key) < 0; });
-  if (folded != byUpperHostName.end() && CompareUpper(HostName(*folded), component) == 0) {
-    return static_cast<int>(*folded);
-  }
-  return -1;
+  std::uint32_t folded = byUpperHostName[PlaceSlot(byUpperHostName, hash, [&](std::uint32_t at) {
+    return CompareUpper(HostName(at), component) == 0;
+  })];
+  return folded != 0 ? static_cast<int>(folded - 1) : -1;
 }
 
 int HostListing::FindHost(std::string_view hostName) const {
@@ -326,18 +369,25 @@ const HostListing* HostDirectoryCache::Get(const std::string& hostDir) {
   std::vector<std::uint32_t> order(count);
   std::iota(order.begin(), order.end(), 0u);
   SortPlaces(order.data(), order.data() + count, 0, readName);
+  // The names again in host order: every pass from here on goes through
+  // them in that order, and the order the directory gave is a scatter.
   std::vector<HostDirEntry> entries(count);
+  std::string sortedNames;
+  sortedNames.reserve(names.size());
   for (std::size_t i = 0; i < count; i++) {
-    entries[i].nameAt = starts[order[i]];
-    entries[i].nameLength = static_cast<std::uint16_t>(readName(order[i]).size());
+    std::string_view name = readName(order[i]);
+    entries[i].nameAt = static_cast<std::uint32_t>(sortedNames.size());
+    entries[i].nameLength = static_cast<std::uint16_t>(name.size());
+    sortedNames += name;
   }
+  names.swap(sortedNames);
+  std::string().swap(sortedNames);
   std::vector<std::uint32_t>().swap(starts);
-  std::vector<std::uint32_t> byDosName = std::move(order);
-  GiveDosNames(count, [&](std::size_t i) { return entries[i].NameIn(names); },
-               [&](std::size_t i) -> FixedString<12>& { return entries[i].dosName; });
-  std::iota(byDosName.begin(), byDosName.end(), 0u);
-  SortPlaces(byDosName.data(), byDosName.data() + count, 0,
-             [&](std::uint32_t at) { return entries[at].dosName.View(); });
+  std::vector<std::uint32_t>().swap(order);
+  std::vector<std::uint32_t> byDosName = PlaceTableFor(count);
+  GiveDosNames(
+      count, [&](std::size_t i) { return entries[i].NameIn(names); },
+      [&](std::size_t i) -> FixedString<12>& { return entries[i].dosName; }, byDosName);
 
   if (found == cache_.end()) {
     MakeRoom();
@@ -351,7 +401,8 @@ const HostListing* HostDirectoryCache::Get(const std::string& hostDir) {
   c.ctimeNs = Nanoseconds(info.st_ctim);
   c.settled = ListingSettled(Nanoseconds(now), c.mtimeNs) && ListingSettled(Nanoseconds(now), c.ctimeNs);
   c.checkedInCall = call_;
-  c.bytes = hostDir.size() + names.size() + count * (sizeof(HostDirEntry) + sizeof(std::uint32_t)) + sizeof(Cached);
+  c.bytes = hostDir.size() + names.size() + count * sizeof(HostDirEntry) + byDosName.size() * sizeof(std::uint32_t) +
+            sizeof(Cached);
   heldBytes_ += c.bytes;
 
   HostListing& listing = c.listing;

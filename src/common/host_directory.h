@@ -19,12 +19,13 @@ struct HostDirEntry {
 
 // The entries of one host directory in host byte order, each with its DOS
 // name; "." and ".." are not held here. The host names lie back to back in
-// one text and the lookups are sorted index lists, not maps: a Quake
-// directory of thousands of entries stays small.
+// one text and the lookups are flat tables, not maps: a Quake directory of
+// thousands of entries stays small, and nothing but the host names is
+// sorted.
 struct HostListing {
   std::string names;
   std::vector<HostDirEntry> entries;
-  std::vector<std::uint32_t> byDosName;
+  std::vector<std::uint32_t> byDosName;  // the table that gave the DOS names
   // Only a long name asked for in another case needs it: made on first use.
   mutable std::vector<std::uint32_t> byUpperHostName;
 
