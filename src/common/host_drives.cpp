@@ -245,9 +245,6 @@ HostDrives::Resolved HostDrives::Resolve(std::string_view dosName) {
   result.status = WalkTo(dosName, walk);
   if (result.status != kDosOk && result.status != kDosFileNotFound) return result;
   result.hostPath = WalkedPath(walk);
-  if (result.status == kDosFileNotFound) return result;
-  struct stat info;
-  result.directory = stat(result.hostPath.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
   return result;
 }
 

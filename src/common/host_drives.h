@@ -34,7 +34,6 @@ class HostDrives {
     // name); 3 or 15 otherwise.
     DosStatus status = kDosPathNotFound;
     std::string hostPath;   // absolute host path
-    bool directory = false; // the entry exists and is a directory
   };
   Resolved Resolve(std::string_view dosName);
 

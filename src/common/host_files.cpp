@@ -154,6 +154,7 @@ struct HostFiles::Open {
   int fd = -1;
   bool sized = false;
   std::uint16_t recordSize = 0;
+  std::uint64_t size = 0;  // of a file opened for its size, as it was opened
   std::optional<TextReader> reader;  // set for text files opened for reading
   std::optional<AppendPlan> append;  // set for text files opened for appending
 
@@ -229,8 +230,9 @@ DosStatus HostFiles::OpenText(TextFile& file, std::string_view name, TextMode mo
   HostDrives::Resolved where = drives_.Resolve(name);
   bool create = mode == TextMode::kCreate && where.status == kDosFileNotFound;
   if (where.status != kDosOk && !create) return where.status;
-  if (where.directory) return kDosAccessDenied;
 
+  // A directory is refused by the open: EISDIR for writing, not an
+  // ordinary file for reading.
   auto open = std::make_unique<Open>();
   int flags = mode == TextMode::kRead ? O_RDONLY : mode == TextMode::kAppend ? O_RDWR : O_WRONLY;
   // An existing file is truncated only after its write attribute was seen.
@@ -313,13 +315,13 @@ DosStatus HostFiles::OpenForSize(SizedFile& file, std::string_view name, std::ui
   if (DosStatus status = FreeSlot(slot)) return status;
   HostDrives::Resolved where = drives_.Resolve(name);
   if (where.status != kDosOk) return where.status;
-  if (where.directory) return kDosAccessDenied;
 
   auto open = std::make_unique<Open>();
   open->sized = true;
   open->recordSize = recordSize;
   struct stat st;
   if (DosStatus status = OpenOrdinary(where.hostPath.c_str(), O_RDONLY, open->fd, st)) return status;
+  open->size = static_cast<std::uint64_t>(st.st_size);
   slots_[slot] = std::move(open);
   file.handle = slot;
   return kDosOk;
@@ -328,9 +330,9 @@ DosStatus HostFiles::OpenForSize(SizedFile& file, std::string_view name, std::ui
 DosStatus HostFiles::FileSizeInRecords(SizedFile& file, std::uint32_t& records) {
   Open* open = Lookup(file.handle, true);
   if (!open) return kDosInvalidHandle;
-  struct stat st;
-  if (fstat(open->fd, &st) != 0) return DosErrorOf(errno);
-  std::uint64_t count = static_cast<std::uint64_t>(st.st_size) / open->recordSize;
+  // The size the open saw: nothing the shell does to a file opened only
+  // for its size changes it, and asking the host again costs a call.
+  std::uint64_t count = open->size / open->recordSize;
   records = count > std::numeric_limits<std::uint32_t>::max() ? std::numeric_limits<std::uint32_t>::max()
                                                                : static_cast<std::uint32_t>(count);
   return kDosOk;
