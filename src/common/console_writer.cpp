@@ -3,7 +3,24 @@
 #include "common/cp437.h"
 
 void ConsoleWriter::Write(std::string_view cp437) {
-  for (char c : cp437) Put(static_cast<unsigned char>(c));
+  std::size_t at = 0;
+  while (at < cp437.size()) {
+    // Plain printable bytes that end before the last column go as they
+    // are, in one piece: most of what the shell writes.
+    std::size_t run = 0, room = column_ + 1 < width_ ? static_cast<std::size_t>(width_ - column_ - 1) : 0;
+    while (run < room && at + run < cp437.size()) {
+      unsigned char c = static_cast<unsigned char>(cp437[at + run]);
+      if (c < 0x20 || c >= 0x7F) break;
+      run++;
+    }
+    if (run == 0) {
+      Put(static_cast<unsigned char>(cp437[at++]));
+      continue;
+    }
+    out_.append(cp437.substr(at, run));
+    column_ += static_cast<int>(run);
+    at += run;
+  }
 }
 
 void ConsoleWriter::Put(unsigned char c) {

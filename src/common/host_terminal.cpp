@@ -22,6 +22,9 @@ bool haveTerminal = false;
 bool foregroundAtChild = false;
 
 volatile sig_atomic_t state = kAway;
+// The shell's own handlers stand from its first mode until a child starts:
+// each prompt would otherwise set the same three again.
+bool shellSignals = false;
 volatile sig_atomic_t resized = 1;
 volatile sig_atomic_t cursorAtLineStart = 1;
 
@@ -117,9 +120,12 @@ void TakeTerminal() {
 }
 
 void EnterShellMode(bool lineInput) {
-  SetHandler(SIGINT, OnInterrupt, 0);
-  SetHandler(SIGQUIT, OnFatal, 0);
-  SetHandler(SIGTSTP, OnSuspend, SA_RESTART);
+  if (!shellSignals) {
+    SetHandler(SIGINT, OnInterrupt, 0);
+    SetHandler(SIGQUIT, OnFatal, 0);
+    SetHandler(SIGTSTP, OnSuspend, SA_RESTART);
+    shellSignals = true;
+  }
   state = lineInput ? kLineInput : kShell;
   ApplyState();
 }
@@ -131,6 +137,7 @@ void LeaveShellMode() {
 
 void SetChildSignals() {
   foregroundAtChild = haveTerminal && tcgetpgrp(STDIN_FILENO) == getpgrp();
+  shellSignals = false;
   SetHandler(SIGINT, SIG_IGN, 0);
   SetHandler(SIGQUIT, SIG_IGN, 0);
   SetHandler(SIGTSTP, SIG_DFL, 0);
