@@ -1,10 +1,13 @@
 #include "common/host_directory.h"
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
 #include <sys/stat.h>
 #include <time.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <numeric>
 
 #include "common/text.h"
@@ -333,8 +336,8 @@ const HostListing* HostDirectoryCache::Get(const std::string& hostDir) {
 
   struct stat info;
   const char* path = hostDir.empty() ? "/" : hostDir.c_str();
-  if (stat(path, &info) != 0 || !S_ISDIR(info.st_mode)) return nullptr;
   if (found != cache_.end()) {
+    if (stat(path, &info) != 0 || !S_ISDIR(info.st_mode)) return nullptr;
     Cached& c = found->second;
     if (c.device == info.st_dev && c.inode == info.st_ino && c.mtimeNs == Nanoseconds(info.st_mtim) &&
         c.ctimeNs == Nanoseconds(info.st_ctim) && c.settled) {
@@ -346,20 +349,34 @@ const HostListing* HostDirectoryCache::Get(const std::string& hostDir) {
   timespec now;
   clock_gettime(CLOCK_REALTIME, &now);
 
-  DIR* dir = opendir(path);
-  if (!dir) return nullptr;
+  // The stamps come from the directory opened, before its entries: a
+  // change behind the read then shows as a later stamp.
+  int fd = open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  if (fstat(fd, &info) != 0) {
+    close(fd);
+    return nullptr;
+  }
   reads_++;
   // Where each name starts in names; its length follows from the next
   // start, as the names lie back to back.
   std::string names;
   std::vector<std::uint32_t> starts;
-  while (dirent* e = readdir(dir)) {
-    std::string_view name = e->d_name;
-    if (name == "." || name == "..") continue;
-    starts.push_back(static_cast<std::uint32_t>(names.size()));
-    names += name;
+  buffer_.resize(kReadBytes);
+  for (;;) {
+    ssize_t got = getdents64(fd, buffer_.data(), buffer_.size());
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;
+    for (ssize_t at = 0; at < got;) {
+      const auto* e = reinterpret_cast<const dirent64*>(buffer_.data() + at);
+      at += e->d_reclen;
+      std::string_view name = e->d_name;
+      if (name == "." || name == "..") continue;
+      starts.push_back(static_cast<std::uint32_t>(names.size()));
+      names += name;
+    }
   }
-  closedir(dir);
+  close(fd);
   std::size_t count = starts.size();
   starts.push_back(static_cast<std::uint32_t>(names.size()));
   names.shrink_to_fit();

@@ -80,6 +80,9 @@ class HostDirectoryCache {
   void MakeRoom();
 
   std::unordered_map<std::string, Cached> cache_;
+  // Entries as the host hands them over, kept for the next read.
+  static constexpr std::size_t kReadBytes = 64 * 1024;
+  std::vector<char> buffer_;
   std::size_t heldBytes_ = 0;
   std::string kept_[4];
   std::uint64_t call_ = 1;
