@@ -13,9 +13,9 @@ fi
 if ! "$source_dir/bench/run" --quick --binary "$binary" >"$tmp/table" 2>"$tmp/errors"; then
   fail "bench/run --quick failed: $(cat "$tmp/errors")"
 fi
-for row in '| A: "L" in 200 directories, 40 patches |' '| B: start-up to the menu and "Q", 300 files |' \
-  '| C: one menu pass (from 50) |' '| D: peak resident size of B |' '| A: the listing |' \
-  'Reads of the patch directory in B: 1 '; do
+for row in '| A: "L", 40 patches | 200 |' '| B: start-up to the menu and "Q" | 300 |' \
+  '| C: one menu pass (from 50) |' '| D: peak resident size of B | 300 |' '| A: the listing | 200 |' \
+  '| B: the session | 300 |' 'Reads of the patch directory in B at 300: 1 '; do
   grep -qF "$row" "$tmp/table" || fail "no row \"$row\" in:
 $(cat "$tmp/table")"
 done
