@@ -16,6 +16,10 @@ fi
 generate() { "$source_dir/bench/generate" "$@" >/dev/null || fail "bench/generate $*"; }
 generate patch "$tmp/b" --files 2000
 generate listing "$tmp/a" --dirs 300
+generate patch "$tmp/huge" --files 120000
+# "W" writes TALMEX.INI where it stands, the patch: there already, as after
+# an earlier "W", so that the directory itself does not change.
+cp "$tmp/huge/c/QUAKE/TALMEX.INI" "$tmp/huge/c/QUAKE/big/TALMEX.INI"
 sleep 0.2  # past the window in which a fresh directory stamp is not trusted
 
 # session WORLD INPUT TRACE: talmex MOLP in WORLD's QUAKE, its opens and
@@ -40,10 +44,19 @@ none=$(grep -c 'getdents64(' "$tmp/none.trace")
 passes=$(grep -c 'getdents64(' "$tmp/passes.trace")
 [ "$passes" -eq "$none" ] || fail "200 menu passes read directories: $passes directory reads against $none"
 
+# A patch larger than any bound on what is kept: read once all the same,
+# through the tool search, a rescan ("W") and "L".
+session "$tmp/huge" 'BIG\nW\nBIG\nL\n\nQ\n' "$tmp/huge.trace"
+found=$(grep -c '^Reading: ' "$tmp/huge.trace.out")
+[ "$found" -eq 198 ] || fail "the two scans read $found QC files, wanted 2 x 99"
+grep -q '^BIG' "$tmp/huge.trace.out" || fail "\"L\" did not list the patch BIG"
+huge_reads=$(reads "$tmp/huge.trace" "$tmp/huge/c/QUAKE/big")
+[ "$huge_reads" -eq 1 ] || fail "the patch directory of 120,000 files was read $huge_reads times in one session"
+
 session "$tmp/a" 'mod00000\nL\n\nQ\n' "$tmp/a.trace"
 listed=$(sed -n '/^The following are valid QuakeC Patches:/,/^Press <ENTER>/p' "$tmp/a.trace.out" | grep -vc '^The \|^Press')
 [ "$listed" -eq 60 ] || fail "\"L\" listed $listed patches, the Quake directory holds 60"
 again=$(grep 'O_DIRECTORY' "$tmp/a.trace" | grep -o "\"$tmp/a/c/QUAKE/[^\"]*\"" | sort | uniq -d | head -3)
 [ -z "$again" ] || fail "\"L\" read these subdirectories more than once: $again"
 
-finish directory_reads_test "a patch directory read once for 99 names, menu passes read nothing, \"L\" reads each patch once"
+finish directory_reads_test "a patch directory read once for 99 names and once in a whole session at 120,000 files, menu passes read nothing, \"L\" reads each patch once"
