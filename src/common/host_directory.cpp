@@ -206,6 +206,7 @@ template <typename HostAt, typename DosAt>
 void GiveDosNames(std::size_t count, const HostAt& hostAt, const DosAt& dosAt, std::vector<std::uint32_t>& byDosName) {
   std::vector<bool> named(count, false);
   NameSet<DosAt> taken(byDosName, dosAt);
+  bool tildeTaken = false;  // a host name that looks like an alias kept as it is
   // The hash folds case: that of the host name is that of its upper case.
   ForEachHashed(
       count, byDosName, [&](std::size_t i) { return hostAt(i).size() > 12 ? 0u : HashOf(hostAt(i)); },
@@ -216,12 +217,17 @@ void GiveDosNames(std::size_t count, const HostAt& hostAt, const DosAt& dosAt, s
         for (char c : name) dos.Append(UpperChar(c));
         named[i] = IsValidDosName(dos.View()) && taken.Take(i, hash);
         if (!named[i]) dos.Clear();
+        if (named[i] && dos.View().find('~') != std::string_view::npos) tildeTaken = true;
       });
   // Numbers go up per basis, so a directory of thousands of similar long
   // names is not searched from ~1 again for each of them. Bases that share
   // the part an alias keeps of them ("DEMO0~10" of DEMO01 and DEMO02) share
   // its numbers: every number up to the highest given under such a part is
   // taken, so a basis goes on behind it without trying them one by one.
+  // An alias is thus never one given before (the part and the number make
+  // it); only a host name of that form can hold it already, and without
+  // one the aliases go into the table at the end, their slots asked for
+  // ahead.
   NumberOfText nextOfBasis, highestOfPart;
   for (std::size_t i = 0; i < count; i++) {
     if (named[i]) continue;
@@ -257,13 +263,20 @@ void GiveDosNames(std::size_t count, const HostAt& hostAt, const DosAt& dosAt, s
         candidate.Append('.');
         candidate.Append(ext.View());
       }
-      if (!taken.Contains(candidate.View())) {
+      if (!tildeTaken || !taken.Contains(candidate.View())) {
         dosAt(i) = candidate;
-        taken.Take(i);
+        if (tildeTaken) taken.Take(i);
         next = highest = number;
         break;
       }
     }
+  }
+  if (!tildeTaken) {
+    ForEachHashed(
+        count, byDosName, [&](std::size_t i) { return named[i] ? 0u : HashOf(dosAt(i).View()); },
+        [&](std::size_t i, std::uint32_t hash) {
+          if (!named[i]) taken.Take(i, hash);
+        });
   }
 }
 
@@ -386,21 +399,24 @@ const HostListing* HostDirectoryCache::Get(const std::string& hostDir) {
   std::vector<std::uint32_t> order(count);
   std::iota(order.begin(), order.end(), 0u);
   SortPlaces(order.data(), order.data() + count, 0, readName);
+  std::vector<HostDirEntry> entries(count);
+  for (std::size_t i = 0; i < count; i++) {
+    entries[i].nameAt = starts[order[i]];
+    entries[i].nameLength = static_cast<std::uint16_t>(starts[order[i] + 1] - starts[order[i]]);
+  }
+  std::vector<std::uint32_t>().swap(starts);
+  std::vector<std::uint32_t>().swap(order);
   // The names again in host order: every pass from here on goes through
   // them in that order, and the order the directory gave is a scatter.
-  std::vector<HostDirEntry> entries(count);
   std::string sortedNames;
   sortedNames.reserve(names.size());
-  for (std::size_t i = 0; i < count; i++) {
-    std::string_view name = readName(order[i]);
-    entries[i].nameAt = static_cast<std::uint32_t>(sortedNames.size());
-    entries[i].nameLength = static_cast<std::uint16_t>(name.size());
+  for (HostDirEntry& entry : entries) {
+    std::string_view name = entry.NameIn(names);
+    entry.nameAt = static_cast<std::uint32_t>(sortedNames.size());
     sortedNames += name;
   }
   names.swap(sortedNames);
   std::string().swap(sortedNames);
-  std::vector<std::uint32_t>().swap(starts);
-  std::vector<std::uint32_t>().swap(order);
   std::vector<std::uint32_t> byDosName = PlaceTableFor(count);
   GiveDosNames(
       count, [&](std::size_t i) { return entries[i].NameIn(names); },
