@@ -38,26 +38,30 @@ std::uint64_t OrderKey(std::string_view text) {
   return key;
 }
 
-// Sorts places by their texts, equal texts by place. Eight bytes at a time
-// as numbers, the next eight only within a run that shares them: the names
+// Sorts places by their texts, equal texts by place; the places come in
+// ascending, the texts at most 255 bytes. Eight bytes at a time as
+// numbers, the next eight only within a run that shares them: the names
 // of a large directory share long beginnings ("map_file_0...").
 template <typename TextOf>
 void SortPlaces(std::uint32_t* first, std::uint32_t* last, std::size_t offset, const TextOf& textOf) {
-  std::vector<std::pair<std::uint64_t, std::uint32_t>> keyed;
-  keyed.reserve(static_cast<std::size_t>(last - first));
-  for (std::uint32_t* p = first; p != last; p++) {
-    std::string_view text = textOf(*p);
-    keyed.emplace_back(OrderKey(offset < text.size() ? text.substr(offset) : std::string_view()), *p);
+  std::size_t count = static_cast<std::size_t>(last - first);
+  std::vector<std::pair<std::uint64_t, std::uint32_t>> keyed(count);
+  constexpr std::size_t kAhead = 8;
+  for (std::size_t i = 0; i < count; i++) {
+    // Past the first eight bytes the places are no longer in the order
+    // the texts lie in: each text is asked for ahead.
+    if (offset > 0 && i + kAhead < count) __builtin_prefetch(textOf(first[i + kAhead]).data() + offset);
+    std::string_view text = textOf(first[i]);
+    keyed[i] = {OrderKey(offset < text.size() ? text.substr(offset) : std::string_view()), first[i]};
   }
   std::sort(keyed.begin(), keyed.end());
-  for (std::size_t i = 0; i < keyed.size(); i++) first[i] = keyed[i].second;
-  for (std::size_t run = 0; run < keyed.size();) {
+  for (std::size_t i = 0; i < count; i++) first[i] = keyed[i].second;
+  for (std::size_t run = 0; run < count;) {
     std::size_t end = run + 1;
-    while (end < keyed.size() && keyed[end].first == keyed[run].first) end++;
-    // Texts that end within these eight bytes are equal and in place order.
-    bool longer = false;
-    for (std::size_t i = run; i < end && !longer; i++) longer = textOf(first[i]).size() > offset + 8;
-    if (end - run > 1 && longer) SortPlaces(first + run, first + end, offset + 8, textOf);
+    while (end < count && keyed[end].first == keyed[run].first) end++;
+    // Host names are at most 255 bytes: past that, texts that share every
+    // eight bytes are equal, and stay in place order.
+    if (end - run > 1 && offset + 8 < 256) SortPlaces(first + run, first + end, offset + 8, textOf);
     run = end;
   }
 }
