@@ -11,9 +11,15 @@ inline void WriteLine(DosServices& dos, std::string_view text) {
   dos.EndLine();
 }
 
-// Right-aligned in a field; a longer text is written whole.
+// Right-aligned in a field; a longer text is written whole. The blanks go
+// out in one piece: the menu writes a field for every name on each pass.
 inline void WriteRight(DosServices& dos, std::string_view text, std::size_t width) {
-  for (std::size_t n = text.size(); n < width; n++) dos.Write(" ");
+  constexpr std::string_view kBlanks = "                ";
+  for (std::size_t n = text.size(); n < width;) {
+    std::string_view blanks = kBlanks.substr(0, width - n);
+    dos.Write(blanks);
+    n += blanks.size();
+  }
   dos.Write(text);
 }
 
