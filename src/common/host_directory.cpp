@@ -112,7 +112,7 @@ std::uint32_t HashOf(std::string_view name) {
 // slots, each 1 + a place or 0 when free.
 std::vector<std::uint32_t> PlaceTableFor(std::size_t count) {
   std::size_t size = 16;
-  while (size < count + count / 2) size *= 2;
+  while (size < count + count / 4) size *= 2;
   return std::vector<std::uint32_t>(size, 0);
 }
 
