@@ -230,19 +230,40 @@ TEST_F(HostDrivesTest, StampsAreLocalDosTimesClampedToTheirRange) {
             (std::vector<int>{2107, 12, 31, 23, 59, 58}));
 }
 
+// A directory is checked once a command; a change from elsewhere comes
+// while the shell waits (Pause stands for any wait: a pause or the user's
+// typing), one the shell or its child makes shows at once.
 TEST_F(HostDrivesTest, ListingsSeeChangesMadeAfterTheyWereRead) {
   HostDos& dos = Start("QUAKE/MyMod");
   FileEntry entry;
   EXPECT_NE(dos.FindFirst("PROGS.DAT", kAttrArchive, entry), 0);
   tree.File("QUAKE/MyMod/progs.dat", "x");
+  dos.Pause(0);
   EXPECT_EQ(dos.FindFirst("PROGS.DAT", kAttrArchive, entry), 0);
   unlink(tree.Path("QUAKE/MyMod/progs.dat").c_str());
+  dos.Pause(0);
   EXPECT_NE(dos.FindFirst("PROGS.DAT", kAttrArchive, entry), 0);
   sleep(1);  // let the stamp of the directory age, so the listing is kept
   EXPECT_NE(dos.FindFirst("PROGS.DAT", kAttrArchive, entry), 0);
   tree.File("QUAKE/MyMod/PROGS.DAT", "xy");
+  dos.Pause(0);
   EXPECT_EQ(dos.FindFirst("progs.dat", kAttrArchive, entry), 0);
   EXPECT_EQ(entry.Size, 2u);
+
+  sleep(1);
+  EXPECT_NE(dos.FindFirst("NEW.TXT", kAttrArchive, entry), 0);
+  TextFile made;
+  ASSERT_EQ(dos.OpenText(made, "NEW.TXT", TextMode::kCreate), 0);
+  EXPECT_EQ(dos.CloseText(made), 0);
+  EXPECT_EQ(dos.FindFirst("NEW.TXT", kAttrArchive, entry), 0);
+
+  tree.File("QUAKE/MyMod/MAKE.COM", "#!/bin/sh\n: >made_by_child.txt\n");
+  ASSERT_EQ(chmod(tree.Path("QUAKE/MyMod/MAKE.COM").c_str(), 0755), 0);
+  dos.Pause(0);
+  sleep(1);
+  EXPECT_NE(dos.FindFirst("MADE_B~1.TXT", kAttrArchive, entry), 0);
+  ASSERT_EQ(dos.RunProgram("MAKE.COM", ""), 0);
+  EXPECT_EQ(dos.FindFirst("MADE_B~1.TXT", kAttrArchive, entry), 0);
 }
 
 TEST_F(HostDrivesTest, SearchDirListTriesTheNameThenEachElement) {

@@ -349,7 +349,10 @@ bool ListingSettled(std::int64_t clockNs, std::int64_t stampNs) {
 
 const HostListing* HostDirectoryCache::Get(const std::string& hostDir) {
   auto found = cache_.find(hostDir);
-  if (found != cache_.end() && found->second.checkedInCall == call_) return &found->second.listing;
+  if (found != cache_.end() && found->second.checkedIn == checks_) {
+    found->second.usedInCall = call_;
+    return &found->second.listing;
+  }
 
   struct stat info;
   const char* path = hostDir.empty() ? "/" : hostDir.c_str();
@@ -358,7 +361,8 @@ const HostListing* HostDirectoryCache::Get(const std::string& hostDir) {
     Cached& c = found->second;
     if (c.device == info.st_dev && c.inode == info.st_ino && c.mtimeNs == Nanoseconds(info.st_mtim) &&
         c.ctimeNs == Nanoseconds(info.st_ctim) && c.settled) {
-      c.checkedInCall = call_;
+      c.checkedIn = checks_;
+      c.usedInCall = call_;
       return &c.listing;
     }
   }
@@ -437,7 +441,8 @@ const HostListing* HostDirectoryCache::Get(const std::string& hostDir) {
   c.mtimeNs = Nanoseconds(info.st_mtim);
   c.ctimeNs = Nanoseconds(info.st_ctim);
   c.settled = ListingSettled(Nanoseconds(now), c.mtimeNs) && ListingSettled(Nanoseconds(now), c.ctimeNs);
-  c.checkedInCall = call_;
+  c.checkedIn = checks_;
+  c.usedInCall = call_;
   c.bytes = hostDir.size() + names.size() + count * sizeof(HostDirEntry) + byDosName.size() * sizeof(std::uint32_t) +
             sizeof(Cached);
   heldBytes_ += c.bytes;
@@ -465,12 +470,12 @@ void HostDirectoryCache::MakeRoom() {
   constexpr std::size_t kMostListings = 1024, kMostBytes = 64u << 20;
   if (cache_.size() < kMostListings && heldBytes_ < kMostBytes) return;
   std::vector<std::uint64_t> uses;
-  for (const auto& [dir, c] : cache_) uses.push_back(c.checkedInCall);
+  for (const auto& [dir, c] : cache_) uses.push_back(c.usedInCall);
   std::nth_element(uses.begin(), uses.begin() + uses.size() / 2, uses.end());
   std::uint64_t median = uses[uses.size() / 2];
   auto kept = [&](const std::string& dir) { return std::find(std::begin(kept_), std::end(kept_), dir) != std::end(kept_); };
   for (auto it = cache_.begin(); it != cache_.end();) {
-    if (it->second.checkedInCall <= median && it->second.checkedInCall != call_ && !kept(it->first)) {
+    if (it->second.usedInCall <= median && it->second.usedInCall != call_ && !kept(it->first)) {
       heldBytes_ -= it->second.bytes;
       it = cache_.erase(it);
     } else {

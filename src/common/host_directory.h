@@ -59,7 +59,18 @@ class HostDirectoryCache {
   const HostListing* Get(const std::string& hostDir);
   // Starts one DOS service: within it a directory is checked against the
   // disk once, however often the service walks through it.
-  void BeginCall() { call_++; }
+  void BeginCall() {
+    call_++;
+    if (!perCommand_) checks_++;
+  }
+  // From here on a directory is checked once in a command instead: a
+  // command walks the same directories service after service ("L" goes
+  // through the drive's root and the Quake directory for every patch).
+  // A listing then stays trusted until the next BeginCommand, which comes
+  // wherever the disk may have changed: when the user has typed, a child
+  // has run, or the shell itself has made a name.
+  void CheckPerCommand() { perCommand_ = true; }
+  void BeginCommand() { checks_++; }
   // How often a directory was read from the disk, and how many are held.
   std::uint64_t Reads() const { return reads_; }
   std::size_t Listings() const { return cache_.size(); }
@@ -74,7 +85,8 @@ class HostDirectoryCache {
     std::uint64_t device = 0, inode = 0;
     std::int64_t mtimeNs = 0, ctimeNs = 0;
     bool settled = false;
-    std::uint64_t checkedInCall = 0;
+    std::uint64_t checkedIn = 0;  // the service or command it was last checked in
+    std::uint64_t usedInCall = 0;
     std::size_t bytes = 0;  // what the listing holds, for the bound
   };
   void MakeRoom();
@@ -86,5 +98,7 @@ class HostDirectoryCache {
   std::size_t heldBytes_ = 0;
   std::string kept_[4];
   std::uint64_t call_ = 1;
+  std::uint64_t checks_ = 1;
+  bool perCommand_ = false;
   std::uint64_t reads_ = 0;
 };

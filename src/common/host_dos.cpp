@@ -99,6 +99,7 @@ HostDos::HostDos(int argc, char** argv) {
   }
   // The working directory is the current DOS directory from here on.
   drives_.ChangeDir(std::string_view());
+  drives_.CheckPerCommand();
 }
 
 DosStatus HostDos::FindFirst(const ShellString& pattern, std::uint8_t mask, FileEntry& entry) {
@@ -147,7 +148,9 @@ ShellString HostDos::ArgumentText(int n) {
 
 DosStatus HostDos::RunProgram(const ShellString& program, const ShellString& tail) {
   console_.Flush();
-  return RunHostProgram(drives_, program.View(), tail.View());
+  DosStatus status = RunHostProgram(drives_, program.View(), tail.View());
+  drives_.BeginCommand();  // the child may have changed any directory
+  return status;
 }
 
 void HostDos::SwapInterruptVectors() {
@@ -184,8 +187,16 @@ void HostDos::SetBreakCheck(bool) {}
 void HostDos::ClearScreen() { console_.ClearScreen(); }
 void HostDos::Write(std::string_view text) { console_.Write(text); }
 void HostDos::EndLine() { console_.EndLine(); }
-ShellString HostDos::ReadConsoleLine() { return console_.ReadLine(); }
-void HostDos::Pause(std::uint16_t milliseconds) { console_.Pause(milliseconds); }
+// The user may have changed the disk meanwhile, from elsewhere.
+ShellString HostDos::ReadConsoleLine() {
+  ShellString line = console_.ReadLine();
+  drives_.BeginCommand();
+  return line;
+}
+void HostDos::Pause(std::uint16_t milliseconds) {
+  console_.Pause(milliseconds);
+  drives_.BeginCommand();
+}
 
 void HostDos::IoFailure(DosStatus error, std::uint32_t location) {
   if (childMode_) SwapInterruptVectors();

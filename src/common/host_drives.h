@@ -45,6 +45,10 @@ class HostDrives {
 
   // On a UTF-8 host, typed names (code page 437) go to it in UTF-8.
   void SetUtf8Names(bool on) { utf8Names_ = on; }
+  // See HostDirectoryCache: directories checked once in a command, not in
+  // every service, and where a command begins.
+  void CheckPerCommand() { directories_.CheckPerCommand(); }
+  void BeginCommand() { directories_.BeginCommand(); }
 
   // A host path as a DOS path on the drive with the longest matching
   // directory, each component by its DOS name; nothing when outside.

@@ -238,7 +238,9 @@ DosStatus HostFiles::OpenText(TextFile& file, std::string_view name, TextMode mo
   // An existing file is truncated only after its write attribute was seen.
   if (create) flags |= O_CREAT | O_TRUNC;
   struct stat st;
-  if (DosStatus status = OpenOrdinary(where.hostPath.c_str(), flags, open->fd, st, 0666)) return status;
+  DosStatus opened = OpenOrdinary(where.hostPath.c_str(), flags, open->fd, st, 0666);
+  if (create) drives_.BeginCommand();  // a new name: its directory is read again
+  if (opened) return opened;
   if (mode == TextMode::kRead) {
     open->reader.emplace(open->fd);
   } else if (!create) {
