@@ -308,16 +308,18 @@ int HostListing::Find(std::string_view component) const {
   // parts, never longer than a ShellString holds.
   if (IsValidDosName(UpperText(ShellString(component)).View())) return -1;
   if (byUpperHostName.empty()) {
-    // Among names equal without case the first in host order wins: it
-    // takes the slot, and the later ones are left out.
+    // Among names equal without case the first in host order wins. All go
+    // in, in host order, with no name compared: names equal without case
+    // hash alike, so the first lies nearest the start of their probe and a
+    // lookup stops there.
     byUpperHostName = PlaceTableFor(entries.size());
+    std::size_t mask = byUpperHostName.size() - 1;
     ForEachHashed(
         entries.size(), byUpperHostName, [&](std::size_t i) { return HashOf(HostName(i)); },
         [&](std::size_t i, std::uint32_t hash) {
-          std::uint32_t& slot = byUpperHostName[PlaceSlot(byUpperHostName, hash, [&](std::uint32_t at) {
-            return CompareUpper(HostName(at), HostName(i)) == 0;
-          })];
-          if (slot == 0) slot = static_cast<std::uint32_t>(i + 1);
+          std::size_t at = hash & mask;
+          while (byUpperHostName[at] != 0) at = (at + 1) & mask;
+          byUpperHostName[at] = static_cast<std::uint32_t>(i + 1);
         });
   }
   std::uint32_t folded = byUpperHostName[PlaceSlot(byUpperHostName, hash, [&](std::uint32_t at) {
@@ -407,24 +409,24 @@ const HostListing* HostDirectoryCache::Get(const std::string& hostDir) {
   std::vector<std::uint32_t> order(count);
   std::iota(order.begin(), order.end(), 0u);
   SortPlaces(order.data(), order.data() + count, 0, readName);
+  // The names again in host order, before the entries are made: every
+  // pass from here on goes through them in that order, and the order the
+  // directory gave is a scatter. The entries come after the copy, so that
+  // they are never held beside two copies of the names.
+  std::string sortedNames;
+  sortedNames.reserve(names.size());
+  for (std::size_t i = 0; i < count; i++) sortedNames += readName(order[i]);
+  names.swap(sortedNames);
+  std::string().swap(sortedNames);
   std::vector<HostDirEntry> entries(count);
-  for (std::size_t i = 0; i < count; i++) {
-    entries[i].nameAt = starts[order[i]];
-    entries[i].nameLength = static_cast<std::uint16_t>(starts[order[i] + 1] - starts[order[i]]);
+  for (std::size_t i = 0, at = 0; i < count; i++) {
+    std::uint32_t length = starts[order[i] + 1] - starts[order[i]];
+    entries[i].nameAt = static_cast<std::uint32_t>(at);
+    entries[i].nameLength = static_cast<std::uint16_t>(length);
+    at += length;
   }
   std::vector<std::uint32_t>().swap(starts);
   std::vector<std::uint32_t>().swap(order);
-  // The names again in host order: every pass from here on goes through
-  // them in that order, and the order the directory gave is a scatter.
-  std::string sortedNames;
-  sortedNames.reserve(names.size());
-  for (HostDirEntry& entry : entries) {
-    std::string_view name = entry.NameIn(names);
-    entry.nameAt = static_cast<std::uint32_t>(sortedNames.size());
-    sortedNames += name;
-  }
-  names.swap(sortedNames);
-  std::string().swap(sortedNames);
   std::vector<std::uint32_t> byDosName = PlaceTableFor(count);
   GiveDosNames(
       count, [&](std::size_t i) { return entries[i].NameIn(names); },
