@@ -7,7 +7,9 @@
 #include <time.h>
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
+#include <cstring>
 #include <numeric>
 
 #include "common/text.h"
@@ -34,6 +36,10 @@ FixedString<12> ValidChars(std::string_view text, std::size_t limit) {
 // order as the texts do, up to texts that share them.
 std::uint64_t OrderKey(std::string_view text) {
   std::uint64_t key = 0;
+  if (text.size() >= 8) {
+    std::memcpy(&key, text.data(), 8);
+    return std::endian::native == std::endian::little ? __builtin_bswap64(key) : key;
+  }
   for (std::size_t i = 0; i < 8; i++) key = key << 8 | (i < text.size() ? static_cast<unsigned char>(text[i]) : 0u);
   return key;
 }
