@@ -3,6 +3,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -161,6 +162,37 @@ TEST(DirectoryCache, StaysBoundedAndKeepsWhatTheCurrentServiceUses) {
   cache.BeginCall();
   ASSERT_NE(cache.Get(tree.Path("D/0")), nullptr);  // given up earlier, read again
   EXPECT_EQ(cache.Reads(), reads + 1);
+}
+
+}  // namespace
+
+namespace {
+
+// Names that the sort splits byte by byte and eight bytes at a time: long
+// shared beginnings, names that end inside a key or exactly at its end,
+// bytes past 0x7F, ties broken only past the first sixteen bytes.
+TEST(DirectoryCache, AListingOfThousandsOfNamesIsInHostByteOrder) {
+  DosTree tree;
+  std::vector<std::string> names;
+  const char* stems[] = {"", "a", "map_file_", "map_file_0000_", "qc_source_file_", "\xc3\xa9t\xc3\xa9_", "Z", "zz"};
+  for (const char* stem : stems) {
+    for (int i = 0; i < 400; i++) {
+      std::string name = std::string(stem) + std::to_string(i * 7919 % 1000);
+      if (i % 3 == 0) name += ".qc";
+      if (i % 5 == 0) name = std::string(stem) + "x";  // equal to the stem but a byte
+      names.push_back(name);
+    }
+  }
+  names.push_back("12345678");
+  names.push_back("1234567");
+  names.push_back("123456789");
+  std::sort(names.begin(), names.end());
+  names.erase(std::unique(names.begin(), names.end()), names.end());
+  for (const std::string& name : names) tree.File(name, "");
+  HostDirectoryCache cache;
+  const HostListing* listing = cache.Get(tree.Root());
+  ASSERT_NE(listing, nullptr);
+  EXPECT_EQ(HostNames(*listing), names);
 }
 
 }  // namespace
