@@ -391,6 +391,15 @@ const HostListing* HostDirectoryCache::Get(const std::string& hostDir) {
   // start, as the names lie back to back.
   std::string names;
   std::vector<std::uint32_t> starts;
+  // Where a directory's size bounds what its entries take, as on ext4 (a
+  // name and at least eight bytes more, twelve in all), the room is asked
+  // for ahead: it is touched only as it fills, where growing would copy
+  // and touch it all again.
+  constexpr off_t kMostAhead = 64 << 20;
+  if (info.st_size > 0 && info.st_size <= kMostAhead) {
+    names.reserve(static_cast<std::size_t>(info.st_size));
+    starts.reserve(static_cast<std::size_t>(info.st_size) / 12 + 1);
+  }
   buffer_.resize(kReadBytes);
   for (;;) {
     ssize_t got = getdents64(fd, buffer_.data(), buffer_.size());
@@ -408,7 +417,6 @@ const HostListing* HostDirectoryCache::Get(const std::string& hostDir) {
   close(fd);
   std::size_t count = starts.size();
   starts.push_back(static_cast<std::uint32_t>(names.size()));
-  names.shrink_to_fit();
   auto readName = [&](std::uint32_t at) {
     return std::string_view(names).substr(starts[at], starts[at + 1] - starts[at]);
   };
