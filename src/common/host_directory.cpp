@@ -7,6 +7,7 @@
 #include <time.h>
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cerrno>
 #include <cstring>
@@ -16,10 +17,16 @@
 
 namespace {
 
-bool IsDosNameChar(unsigned char c) {
-  if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) return true;
-  return std::string_view("!#$%&'()-@^_`{}~").find(static_cast<char>(c)) != std::string_view::npos;
-}
+// A table, as every byte of every long name in a directory is asked about.
+constexpr std::array<bool, 256> kDosNameChars = [] {
+  std::array<bool, 256> table{};
+  for (int c = 'A'; c <= 'Z'; c++) table[c] = true;
+  for (int c = '0'; c <= '9'; c++) table[c] = true;
+  for (char c : std::string_view("!#$%&'()-@^_`{}~")) table[static_cast<unsigned char>(c)] = true;
+  return table;
+}();
+
+bool IsDosNameChar(unsigned char c) { return kDosNameChars[c]; }
 
 // Up to limit characters of text that DOS allows in a name, upper case.
 FixedString<12> ValidChars(std::string_view text, std::size_t limit) {
@@ -103,15 +110,33 @@ bool IsValidDosName(std::string_view name) {
 namespace {
 
 // Folds case, so that one table finds a name in any case.
+// Eight bytes at a time, their lower-case letters made capitals all at
+// once: every name of a large directory is hashed two or three times.
 std::uint32_t HashOf(std::string_view name) {
-  std::uint32_t hash = 2166136261u;
-  for (char c : name) hash = (hash ^ static_cast<unsigned char>(UpperChar(c))) * 16777619u;
-  // The table takes the low bits, which the multiplications alone leave
-  // alike for names that differ only near their ends.
-  hash ^= hash >> 16;
-  hash *= 0x85ebca6bu;
-  hash ^= hash >> 13;
-  return hash;
+  constexpr std::uint64_t kOnes = 0x0101010101010101u, kHigh = 0x80 * kOnes, kMix = 0x9E3779B97F4A7C15u;
+  std::uint64_t hash = name.size() * kMix;
+  for (std::size_t at = 0; at < name.size(); at += 8) {
+    std::uint64_t chunk = 0;
+    std::size_t n = std::min<std::size_t>(8, name.size() - at);
+    if (n == 8) {
+      std::memcpy(&chunk, name.data() + at, 8);
+    } else {
+      for (std::size_t i = 0; i < n; i++) chunk |= std::uint64_t{static_cast<unsigned char>(name[at + i])} << (8 * i);
+    }
+    // Per byte, on its low seven bits (no carry reaches the next byte):
+    // the top bit is set from 'a' on and from past 'z' on; bytes past 0x7F
+    // stay as they are.
+    std::uint64_t low = chunk & ~kHigh;
+    std::uint64_t lower = (low + (0x80 - 'a') * kOnes) & ~(low + (0x80 - 'z' - 1) * kOnes) & ~chunk & kHigh;
+    chunk -= lower >> 2;  // 0x80 >> 2 is the 0x20 between a letter and its capital
+    hash = (hash ^ chunk) * kMix;
+    hash ^= hash >> 32;
+  }
+  // The tables take the low bits: every bit of the hash reaches them.
+  hash ^= hash >> 33;
+  hash *= 0xFF51AFD7ED558CCDu;
+  hash ^= hash >> 33;
+  return static_cast<std::uint32_t>(hash);
 }
 
 // Tables of places found by a name: open addressing over a power of two of
