@@ -120,6 +120,10 @@ std::uint32_t HashOf(std::string_view name) {
     std::size_t n = std::min<std::size_t>(8, name.size() - at);
     if (n == 8) {
       std::memcpy(&chunk, name.data() + at, 8);
+    } else if (std::endian::native == std::endian::little && name.size() >= 8) {
+      // The last eight bytes, those before the rest shifted out.
+      std::memcpy(&chunk, name.data() + name.size() - 8, 8);
+      chunk >>= 8 * (8 - n);
     } else {
       for (std::size_t i = 0; i < n; i++) chunk |= std::uint64_t{static_cast<unsigned char>(name[at + i])} << (8 * i);
     }
