@@ -58,20 +58,23 @@ std::uint64_t OrderKey(std::string_view text) {
 template <typename TextOf>
 void SortPlaces(std::uint32_t* first, std::uint32_t* last, std::size_t offset, const TextOf& textOf) {
   std::size_t count = static_cast<std::size_t>(last - first);
-  std::vector<std::pair<std::uint64_t, std::uint32_t>> keyed(count);
+  // Key and place as one number: one comparison, where a pair takes two
+  // and a branch between them.
+  std::vector<unsigned __int128> keyed(count);
   constexpr std::size_t kAhead = 8;
   for (std::size_t i = 0; i < count; i++) {
     // Past the first eight bytes the places are no longer in the order
     // the texts lie in: each text is asked for ahead.
     if (offset > 0 && i + kAhead < count) __builtin_prefetch(textOf(first[i + kAhead]).data() + offset);
     std::string_view text = textOf(first[i]);
-    keyed[i] = {OrderKey(offset < text.size() ? text.substr(offset) : std::string_view()), first[i]};
+    std::uint64_t key = OrderKey(offset < text.size() ? text.substr(offset) : std::string_view());
+    keyed[i] = static_cast<unsigned __int128>(key) << 32 | first[i];
   }
   std::sort(keyed.begin(), keyed.end());
-  for (std::size_t i = 0; i < count; i++) first[i] = keyed[i].second;
+  for (std::size_t i = 0; i < count; i++) first[i] = static_cast<std::uint32_t>(keyed[i]);
   for (std::size_t run = 0; run < count;) {
     std::size_t end = run + 1;
-    while (end < count && keyed[end].first == keyed[run].first) end++;
+    while (end < count && keyed[end] >> 32 == keyed[run] >> 32) end++;
     // Host names are at most 255 bytes: past that, texts that share every
     // eight bytes are equal, and stay in place order.
     if (end - run > 1 && offset + 8 < 256) SortPlaces(first + run, first + end, offset + 8, textOf);
