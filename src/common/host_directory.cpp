@@ -112,9 +112,9 @@ bool IsValidDosName(std::string_view name) {
 
 namespace {
 
-// Folds case, so that one table finds a name in any case.
-// Eight bytes at a time, their lower-case letters made capitals all at
-// once: every name of a large directory is hashed two or three times.
+// Folds case, so that one table finds a name in any case. Eight bytes at
+// a time, their small letters made capitals all at once: every name of a
+// large directory is hashed two or three times.
 std::uint32_t HashOf(std::string_view name) {
   constexpr std::uint64_t kOnes = 0x0101010101010101u, kHigh = 0x80 * kOnes, kMix = 0x9E3779B97F4A7C15u;
   std::uint64_t hash = name.size() * kMix;
