@@ -13,8 +13,9 @@ if(TALMEX_TESTS)
   add_executable(talmex_dos_tests
     tests/console_writer_test.cpp
     tests/line_editor_test.cpp
-    tests/text_test.cpp)
-  target_link_libraries(talmex_dos_tests PRIVATE talmex_dos gtest gtest_main)
+    tests/text_test.cpp
+    tests/windows_command_line_test.cpp)
+  target_link_libraries(talmex_dos_tests PRIVATE talmex_dos gtest gtest_main shell32)
   target_include_directories(talmex_dos_tests PRIVATE tests)
   # Listed when CTest runs, with Wine started by then, not at build time.
   gtest_discover_tests(talmex_dos_tests TEST_PREFIX win.
