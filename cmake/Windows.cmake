@@ -21,3 +21,28 @@ if(TALMEX_TESTS)
   gtest_discover_tests(talmex_dos_tests TEST_PREFIX win.
     DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120 PROPERTIES TIMEOUT 120)
 endif()
+
+# The bridges: one program, copied under each name it acts by.
+enable_language(RC)
+add_executable(talmex_bridge tools/windows/bridge.cpp tools/windows/bridge.rc)
+target_link_libraries(talmex_bridge PRIVATE talmex_dos)
+target_link_options(talmex_bridge PRIVATE -municode -s)
+set_target_properties(talmex_bridge PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bridge)
+set(TALMEX_BRIDGES EDIT.COM QCCDOS.EXE QUAKE.EXE)
+foreach(bridge ${TALMEX_BRIDGES})
+  add_custom_command(TARGET talmex_bridge POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:talmex_bridge> ${CMAKE_BINARY_DIR}/tools/${bridge})
+endforeach()
+
+if(TALMEX_TESTS)
+  # The bridges started under Wine, with Windows stand-ins for the programs
+  # they start: Wine does not wait for a Unix program.
+  add_executable(fake_tool tests/windows/fake_tool.cpp)
+  target_link_options(fake_tool PRIVATE -municode)
+  set_target_properties(fake_tool PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/test-programs)
+  add_executable(talmex_bridges_tests tests/windows/bridges_test.cpp)
+  target_link_libraries(talmex_bridges_tests PRIVATE talmex_dos gtest gtest_main)
+  add_dependencies(talmex_bridges_tests talmex_bridge fake_tool)
+  gtest_discover_tests(talmex_bridges_tests TEST_PREFIX win.
+    DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120 PROPERTIES TIMEOUT 300)
+endif()

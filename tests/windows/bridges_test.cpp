@@ -1,0 +1,287 @@
+// The Windows bridges (build-windows/tools/) pick the right program, hand it
+// each argument as one word, and say what is missing when there is nothing to
+// start. The programs they start are copies of fake_tool.exe.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "common/windows_command_line.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path BuildDir() {
+  wchar_t module[MAX_PATH];
+  GetModuleFileNameW(nullptr, module, MAX_PATH);
+  return fs::path(module).parent_path();
+}
+
+struct Result {
+  DWORD status = 0;
+  std::string output;               // the bridge's stdout and stderr together
+  std::vector<std::string> record;  // what the started program wrote: prog=, cwd=, arg=
+};
+
+using Env = std::map<std::wstring, std::wstring>;
+
+class Bridges : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    root_ = fs::temp_directory_path() / ("talmex-bridges-" + std::to_string(GetCurrentProcessId()) + "-" + info->name());
+    fs::remove_all(root_);
+    fs::create_directories(root_);
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    fs::remove_all(root_, ignored);
+  }
+
+  fs::path Dir(const std::string& name) {
+    fs::path dir = root_ / name;
+    fs::create_directories(dir);
+    return dir;
+  }
+  // A fake program, or a copy of a bridge, under the given name.
+  fs::path Fake(const fs::path& file) { return CopyTo(BuildDir() / "test-programs" / "fake_tool.exe", file); }
+  fs::path Bridge(const std::string& name, const fs::path& file) { return CopyTo(BuildDir() / "tools" / name, file); }
+
+  // Runs the program in cwd with stdin from NUL; only the variables in env
+  // (PATH gets the system directory after its own).
+  Result Run(const fs::path& program, const std::vector<std::wstring>& arguments, const fs::path& cwd, Env env) {
+    wchar_t system[MAX_PATH];
+    GetSystemDirectoryW(system, MAX_PATH);
+    env[L"PATH"] = env[L"PATH"].empty() ? system : env[L"PATH"] + L";" + system;
+    env[L"FAKE_LOG"] = (root_ / "log").wstring();
+    for (const wchar_t* name : {L"PATH", L"VISUAL", L"EDITOR", L"TALMEX_QCC", L"TALMEX_ENGINE", L"FAKE_LOG", L"FAKE_STATUS"})
+      SetEnvironmentVariableW(name, env.count(name) ? env[name].c_str() : nullptr);
+    fs::remove(root_ / "log");
+
+    std::wstring line;
+    AppendWindowsArgument(line, program.wstring());
+    for (const std::wstring& argument : arguments) AppendWindowsArgument(line, argument);
+
+    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+    HANDLE readEnd, writeEnd;
+    EXPECT_TRUE(CreatePipe(&readEnd, &writeEnd, &inherit, 0));
+    SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
+    HANDLE nul = CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING, 0, nullptr);
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = nul;
+    startup.hStdOutput = startup.hStdError = writeEnd;
+    PROCESS_INFORMATION process{};
+    Result result;
+    BOOL started = CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, TRUE, 0, nullptr, cwd.c_str(),
+                                  &startup, &process);
+    CloseHandle(writeEnd);
+    CloseHandle(nul);
+    EXPECT_TRUE(started) << "could not start " << program.string();
+    if (started) {
+      char buffer[4096];
+      DWORD n;
+      while (ReadFile(readEnd, buffer, sizeof buffer, &n, nullptr) && n > 0) result.output.append(buffer, n);
+      if (WaitForSingleObject(process.hProcess, 30000) != WAIT_OBJECT_0) {
+        TerminateProcess(process.hProcess, 124);
+        ADD_FAILURE() << program.string() << " did not end";
+      }
+      GetExitCodeProcess(process.hProcess, &result.status);
+      CloseHandle(process.hThread);
+      CloseHandle(process.hProcess);
+    }
+    CloseHandle(readEnd);
+    std::ifstream log(root_ / "log");
+    for (std::string entry; std::getline(log, entry);) result.record.push_back(entry);
+    return result;
+  }
+
+  fs::path root_;
+
+ private:
+  static fs::path CopyTo(const fs::path& from, const fs::path& to) {
+    fs::create_directories(to.parent_path());
+    fs::copy_file(from, to, fs::copy_options::overwrite_existing);
+    return to;
+  }
+};
+
+std::string Lines(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\n";
+  return text;
+}
+
+// The record without its cwd= line, which is checked on its own.
+std::string Started(const Result& result, const fs::path& cwd) {
+  std::vector<std::string> rest;
+  for (const std::string& line : result.record) {
+    if (line.rfind("cwd=", 0) == 0) {
+      std::error_code error;
+      EXPECT_TRUE(fs::equivalent(fs::u8path(line.substr(4)), cwd, error)) << line << " is not " << cwd.string();
+    } else {
+      rest.push_back(line);
+    }
+  }
+  return Lines(rest);
+}
+
+std::wstring Wide(const fs::path& path) { return path.wstring(); }
+
+}  // namespace
+
+TEST_F(Bridges, CompilerIsTheFirstOfItsNamesOnPathNeverABridge) {
+  struct Case {
+    std::vector<std::string> files;  // dir/name; "bridge:" makes a copy of QCCDOS.EXE
+    std::string expected;
+  } cases[] = {
+      {{"a/gmqcc.exe", "b/fteqcc.exe", "b/fteqcc64.exe"}, "prog=fteqcc64.exe"},
+      {{"a/gmqcc.exe", "b/fteqcc.exe"}, "prog=fteqcc.exe"},
+      {{"b/gmqcc.exe"}, "prog=gmqcc.exe"},
+      // Beside the bridge, or a bridge itself: either would only start a bridge again.
+      {{"bin/fteqcc64.exe", "bridge:a/fteqcc.exe", "b/gmqcc.exe"}, "prog=gmqcc.exe"},
+  };
+  for (const Case& c : cases) {
+    fs::remove_all(root_ / "a");
+    fs::remove_all(root_ / "b");
+    fs::remove_all(root_ / "bin");
+    fs::path bridge = Bridge("QCCDOS.EXE", root_ / "bin" / "QCCDOS.EXE");
+    for (std::string file : c.files) {
+      bool isBridge = file.rfind("bridge:", 0) == 0;
+      if (isBridge) file = file.substr(7);
+      isBridge ? Bridge("QCCDOS.EXE", root_ / file) : Fake(root_ / file);
+    }
+    fs::path patch = Dir("quake/my patch");
+    Result result = Run(bridge, {}, patch, {{L"PATH", Wide(root_ / "bin") + L";" + Wide(root_ / "a") + L";" + Wide(root_ / "b")}});
+    EXPECT_EQ(result.status, 0u) << result.output;
+    EXPECT_EQ(Started(result, patch), c.expected + "\n") << Lines(c.files);
+    EXPECT_NE(result.output.find("fake ran"), std::string::npos) << "the compiler's output is lost: " << result.output;
+  }
+}
+
+TEST_F(Bridges, CompilerGetsItsArgumentsAndGivesBackItsStatus) {
+  Fake(root_ / "qcc" / "fteqcc64.exe");
+  fs::path patch = Dir("patch");
+  Result result = Run(Bridge("QCCDOS.EXE", root_ / "bin" / "qccdos.exe"),
+                      {L"-srcfile", L"my progs.src", L"say \"hi\"", L"end\\", L""}, patch,
+                      {{L"PATH", Wide(root_ / "qcc")}, {L"FAKE_STATUS", L"3"}});
+  EXPECT_EQ(result.status, 3u);
+  EXPECT_EQ(Started(result, patch), "prog=fteqcc64.exe\narg=-srcfile\narg=my progs.src\narg=say \"hi\"\narg=end\\\narg=\n");
+  // No console: no wait for Enter, and nothing of the bridge's own.
+  EXPECT_EQ(result.output, "fake ran\r\n");
+}
+
+TEST_F(Bridges, TalmexQccNamesTheCompiler) {
+  Fake(root_ / "path" / "fteqcc64.exe");
+  fs::path chosen = Fake(root_ / "my tools" / "custom qcc.exe");
+  Fake(root_ / "path" / "named.exe");
+  fs::path bridge = Bridge("QCCDOS.EXE", root_ / "bin" / "QCCDOS.EXE");
+  fs::path patch = Dir("patch");
+  struct Case {
+    std::wstring value;
+    std::string expected;
+  } cases[] = {{Wide(chosen), "prog=custom qcc.exe\n"}, {L"named.exe", "prog=named.exe\n"}};
+  for (const Case& c : cases) {
+    Result result = Run(bridge, {}, patch, {{L"PATH", Wide(root_ / "path")}, {L"TALMEX_QCC", c.value}});
+    EXPECT_EQ(result.status, 0u) << result.output;
+    EXPECT_EQ(Started(result, patch), c.expected);
+  }
+}
+
+TEST_F(Bridges, NothingToStartIsSaidAndFails) {
+  fs::path bridges = root_ / "bin";
+  struct Case {
+    std::string bridge;
+    Env env;
+    std::string message;
+  } cases[] = {
+      {"QCCDOS.EXE", {}, "QCCDOS.EXE: no QuakeC compiler found (looked for fteqcc64.exe, fteqcc.exe, gmqcc.exe);"},
+      {"QCCDOS.EXE", {{L"TALMEX_QCC", L"C:\\missing\\qcc.exe"}},
+       "QCCDOS.EXE: no QuakeC compiler found (looked for TALMEX_QCC=C:\\missing\\qcc.exe);"},
+      {"QUAKE.EXE", {}, "QUAKE.EXE: no Quake engine found (looked for quakespasm.exe, ironwail.exe, vkquake.exe, "
+                        "fteqw64.exe, darkplaces.exe);"},
+      {"QUAKE.EXE", {{L"TALMEX_ENGINE", L"missing.exe"}}, "QUAKE.EXE: no Quake engine found (looked for TALMEX_ENGINE=missing.exe);"},
+      {"EDIT.COM", {{L"VISUAL", L"missing-editor.exe"}}, "EDIT.COM: could not start the editor \"missing-editor.exe\".\r\n"},
+      {"OTHER.EXE", {}, "OTHER.EXE: a Zorvane bridge acts by its name: EDIT.COM, QCCDOS.EXE or QUAKE.EXE"},
+  };
+  for (const Case& c : cases) {
+    fs::path bridge = Bridge(c.bridge == "OTHER.EXE" ? "EDIT.COM" : c.bridge, bridges / c.bridge);
+    Result result = Run(bridge, {L"a.qc"}, root_, c.env);
+    EXPECT_EQ(result.status, 127u) << c.bridge << ": " << result.output;
+    EXPECT_EQ(result.output.rfind(c.message, 0), 0u) << result.output;
+    EXPECT_EQ(result.output.find("Press Enter"), std::string::npos) << "waited without a console: " << result.output;
+    EXPECT_TRUE(result.record.empty()) << Lines(result.record);
+  }
+}
+
+TEST_F(Bridges, EditorGetsEachFileAsOneNameNeverAnOption) {
+  fs::path visual = Fake(root_ / "my tools" / "visual.exe");
+  fs::path editor = Fake(root_ / "tools" / "editor.exe");
+  fs::path patch = Dir("patch");
+  std::ofstream(patch / "OLD.QC").put('\n');
+  fs::path bridge = Bridge("EDIT.COM", root_ / "bin" / "EDIT.COM");
+
+  Result result = Run(bridge, {L"weapons.qc", L"my file.qc", L"-rf.qc", L"+10", L"NEW.QC", L"OLD.QC", L"/sub/x.qc"},
+                      patch, {{L"VISUAL", Wide(visual)}, {L"EDITOR", Wide(editor)}});
+  EXPECT_EQ(result.status, 0u) << result.output;
+  // A new NAME.QC becomes NAME.qc, as PROGS.SRC lists it; an existing file keeps its name.
+  EXPECT_EQ(Started(result, patch),
+            "prog=visual.exe\narg=weapons.qc\narg=my file.qc\narg=.\\-rf.qc\narg=.\\+10\narg=NEW.qc\narg=OLD.QC\n"
+            "arg=\\sub\\x.qc\n");
+
+  struct Case {
+    Env env;
+    std::string expected;
+  } cases[] = {
+      {{{L"EDITOR", Wide(editor)}}, "prog=editor.exe\narg=a.qc\n"},
+      // A value that names no file is a command line, options and all.
+      {{{L"VISUAL", L"\"" + Wide(visual) + L"\" --wait"}}, "prog=visual.exe\narg=--wait\narg=a.qc\n"},
+  };
+  for (const Case& c : cases) {
+    result = Run(bridge, {L"a.qc"}, patch, c.env);
+    EXPECT_EQ(result.status, 0u) << result.output;
+    EXPECT_EQ(Started(result, patch), c.expected);
+  }
+}
+
+TEST_F(Bridges, GameGetsItsBaseDirectoryAndAnEngineBesideOrOnPath) {
+  struct Case {
+    std::vector<std::string> files;  // "beside/" for the Quake directory, "path/" for PATH
+    Env env;
+    std::string engine;
+  } cases[] = {
+      {{"beside/ironwail.exe", "path/quakespasm.exe"}, {}, "quakespasm.exe"},
+      {{"beside/ironwail.exe", "path/vkquake.exe"}, {}, "ironwail.exe"},
+      {{"beside/bridge:quakespasm.exe", "path/darkplaces.exe"}, {}, "darkplaces.exe"},
+      {{"path/quakespasm.exe", "path/my engine.exe"}, {{L"TALMEX_ENGINE", L"my engine.exe"}}, "my engine.exe"},
+  };
+  for (const Case& c : cases) {
+    fs::remove_all(root_ / "my quake");
+    fs::remove_all(root_ / "path");
+    fs::path quake = Dir("my quake");
+    fs::path bridge = Bridge("QUAKE.EXE", quake / "QUAKE.EXE");
+    for (const std::string& entry : c.files) {
+      fs::path dir = entry.rfind("beside/", 0) == 0 ? quake : Dir("path");
+      std::string name = entry.substr(entry.find('/') + 1);
+      if (name.rfind("bridge:", 0) == 0)
+        Bridge("QUAKE.EXE", dir / name.substr(7));
+      else
+        Fake(dir / name);
+    }
+    Env env = c.env;
+    env[L"PATH"] = Wide(root_ / "path");
+    env[L"FAKE_STATUS"] = L"2";
+    Result result = Run(bridge, {L"-game", L"hello"}, quake, env);
+    EXPECT_EQ(result.status, 2u) << result.output;
+    EXPECT_EQ(Started(result, quake), "prog=" + c.engine + "\narg=-basedir\narg=" + quake.string() + "\narg=-game\narg=hello\n")
+        << Lines(c.files);
+  }
+}

@@ -1,0 +1,318 @@
+// Zorvane bridge for Windows: one program that stands in for the DOS editor,
+// compiler or game by the name it is started under (EDIT.COM, QCCDOS.EXE,
+// QUAKE.EXE) and starts the user's own. Windows runs a program image under a
+// .COM name as well.
+#include <windows.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/windows_command_line.h"
+
+namespace {
+
+using Strings = std::vector<std::wstring>;
+
+// The marker resource (bridge.rc) by which a bridge knows another copy of itself.
+constexpr const wchar_t* kMarker = L"ZORVANE_BRIDGE";
+constexpr int kNotFound = 127;
+
+bool SameText(std::wstring_view a, std::wstring_view b) {
+  return CompareStringOrdinal(a.data(), static_cast<int>(a.size()), b.data(), static_cast<int>(b.size()), TRUE) ==
+         CSTR_EQUAL;
+}
+
+bool EndsWith(std::wstring_view text, std::wstring_view end) {
+  return text.size() >= end.size() && SameText(text.substr(text.size() - end.size()), end);
+}
+
+std::wstring Env(const wchar_t* name) {
+  std::wstring value(256, L'\0');
+  for (;;) {
+    DWORD n = GetEnvironmentVariableW(name, value.data(), static_cast<DWORD>(value.size()));
+    if (n < value.size()) {
+      value.resize(n);
+      return value;
+    }
+    value.resize(n);
+  }
+}
+
+std::wstring ModulePath() {
+  std::wstring path(MAX_PATH, L'\0');
+  for (;;) {
+    DWORD n = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+    if (n < path.size()) {
+      path.resize(n);
+      return path;
+    }
+    path.resize(path.size() * 2);
+  }
+}
+
+std::size_t NameStart(std::wstring_view path) {
+  std::size_t cut = path.find_last_of(L"\\/:");
+  return cut == std::wstring_view::npos ? 0 : cut + 1;
+}
+
+std::wstring FileName(std::wstring_view path) { return std::wstring(path.substr(NameStart(path))); }
+
+// The directory without its last separator, except at a root (C:\).
+std::wstring DirectoryOf(std::wstring_view path) {
+  std::size_t start = NameStart(path);
+  std::size_t end = start;
+  if (end > 0 && (path[end - 1] == L'\\' || path[end - 1] == L'/') && end > 1 && path[end - 2] != L':') --end;
+  return std::wstring(path.substr(0, end));
+}
+
+std::wstring Joined(std::wstring directory, std::wstring_view name) {
+  if (!directory.empty() && directory.back() != L'\\' && directory.back() != L'/') directory += L'\\';
+  return directory + std::wstring(name);
+}
+
+std::wstring FullPath(const std::wstring& path) {
+  DWORD n = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+  if (n == 0) return path;
+  std::wstring full(n, L'\0');
+  n = GetFullPathNameW(path.c_str(), n, full.data(), nullptr);
+  full.resize(n);
+  while (full.size() > 3 && (full.back() == L'\\' || full.back() == L'/')) full.pop_back();
+  return full;
+}
+
+bool IsFile(const std::wstring& path) {
+  DWORD attributes = GetFileAttributesW(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool IsBridge(const std::wstring& file) {
+  HMODULE module = LoadLibraryExW(file.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+  if (!module) return false;
+  bool marked = FindResourceW(module, kMarker, MAKEINTRESOURCEW(10)) != nullptr;  // RT_RCDATA
+  FreeLibrary(module);
+  return marked;
+}
+
+void Say(std::wstring_view text) {
+  HANDLE err = GetStdHandle(STD_ERROR_HANDLE);
+  DWORD mode, written;
+  if (GetConsoleMode(err, &mode)) {
+    WriteConsoleW(err, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+    return;
+  }
+  int n = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
+  std::string bytes(n, '\0');
+  WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), bytes.data(), n, nullptr, nullptr);
+  WriteFile(err, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+}
+
+bool InputIsConsole() {
+  DWORD mode;
+  return GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &mode);
+}
+
+// Keeps a message on the screen until the user has read it; never blocks a pipe.
+void WaitForEnter() {
+  if (!InputIsConsole()) return;
+  Say(L"Press Enter to return...");
+  HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
+  wchar_t buffer[256];
+  DWORD n;
+  while (ReadConsoleW(in, buffer, 256, &n, nullptr) && n > 0) {
+    if (std::wstring_view(buffer, n).find(L'\n') != std::wstring_view::npos) break;
+  }
+}
+
+// A message that the prompt for Enter follows on its line, on a console.
+void SayAndWait(std::wstring_view text) {
+  if (InputIsConsole()) {
+    Say(text);
+    WaitForEnter();
+  } else {
+    Say(std::wstring(text.substr(0, text.find_last_not_of(L' ') + 1)) + L"\r\n");
+  }
+}
+
+// The first file NAME in the directories of PATH for which keep(file) holds.
+std::wstring FindOnPath(std::wstring_view name, bool (*keep)(const std::wstring&, const std::wstring&),
+                        const std::wstring& self) {
+  std::wstring path = Env(L"PATH");
+  std::size_t start = 0;
+  while (start <= path.size()) {
+    std::size_t end = path.find(L';', start);
+    if (end == std::wstring::npos) end = path.size();
+    std::wstring directory = path.substr(start, end - start);
+    start = end + 1;
+    // A PATH element may be quoted, as Windows allows for names with ';'.
+    if (directory.size() >= 2 && directory.front() == L'"' && directory.back() == L'"')
+      directory = directory.substr(1, directory.size() - 2);
+    if (directory.empty()) continue;
+    std::wstring candidate = Joined(directory, name);
+    if (IsFile(candidate) && keep(candidate, self)) return candidate;
+  }
+  return L"";
+}
+
+// Like the Linux bridges: a compiler beside the bridge or a copy of a bridge
+// would only start a bridge again.
+bool NotOursOrBeside(const std::wstring& candidate, const std::wstring& self) {
+  return !SameText(FullPath(DirectoryOf(candidate)), FullPath(DirectoryOf(self))) && !IsBridge(candidate);
+}
+
+bool NotOurs(const std::wstring& candidate, const std::wstring&) { return !IsBridge(candidate); }
+
+// A program named without a directory is looked up along PATH, else taken as it stands.
+std::wstring Resolve(const std::wstring& program) {
+  if (program.find_first_of(L"\\/:") != std::wstring::npos) return program;
+  std::wstring found = FindOnPath(program, NotOurs, L"");
+  return found.empty() ? program : found;
+}
+
+BOOL WINAPI LeaveBreakToChild(DWORD event) { return event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT; }
+
+// Starts the command line and waits; the child's exit status, or -1 when it
+// could not be started. Ctrl-C is the child's to handle while it runs.
+long long Run(const std::wstring& application, std::wstring commandLine) {
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process{};
+  if (!CreateProcessW(application.empty() ? nullptr : application.c_str(), commandLine.data(), nullptr, nullptr,
+                      TRUE, 0, nullptr, nullptr, &startup, &process))
+    return -1;
+  SetConsoleCtrlHandler(LeaveBreakToChild, TRUE);
+  WaitForSingleObject(process.hProcess, INFINITE);
+  DWORD status = 1;
+  GetExitCodeProcess(process.hProcess, &status);
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  return status;
+}
+
+std::wstring Quoted(const std::wstring& program, const Strings& arguments) {
+  std::wstring line;
+  AppendWindowsArgument(line, program);
+  for (const std::wstring& argument : arguments) AppendWindowsArgument(line, argument);
+  return line;
+}
+
+// A file name that an editor could read as an option or a command gets a
+// form that names the same file: .\-name, .\+name, \dir\name for /dir/name.
+std::wstring AsFileName(std::wstring file) {
+  if (!file.empty() && (file[0] == L'-' || file[0] == L'+')) return L".\\" + file;
+  if (!file.empty() && file[0] == L'/')
+    for (wchar_t& c : file)
+      if (c == L'/') c = L'\\';
+  return file;
+}
+
+int Edit(const std::wstring& me, const Strings& files) {
+  std::wstring editor = Env(L"VISUAL");
+  if (editor.empty()) editor = Env(L"EDITOR");
+  if (editor.empty()) editor = L"notepad.exe";
+  // %VISUAL% and %EDITOR% may carry options ("code --wait"); a value that
+  // names an existing file is one program name, blanks and all.
+  std::wstring line;
+  if (IsFile(editor))
+    AppendWindowsArgument(line, editor);
+  else
+    line = editor;
+  for (std::wstring file : files) {
+    // The shell names a new QC file NAME.QC but lists it in PROGS.SRC as
+    // NAME.qc; the new file gets the name that PROGS.SRC and other hosts use.
+    if (file.size() > 3 && file.compare(file.size() - 3, 3, L".QC") == 0 && GetFileAttributesW(file.c_str()) ==
+                                                                                  INVALID_FILE_ATTRIBUTES)
+      file.replace(file.size() - 3, 3, L".qc");
+    AppendWindowsArgument(line, AsFileName(file));
+  }
+  long long status = Run(L"", line);
+  if (status < 0) {
+    SayAndWait(me + L": could not start the editor \"" + editor + L"\". ");
+    return kNotFound;
+  }
+  return static_cast<int>(status);
+}
+
+int Compile(const std::wstring& me, const std::wstring& self, const Strings& arguments) {
+  std::wstring chosen = Env(L"TALMEX_QCC");
+  std::wstring compiler, lookedFor;
+  if (!chosen.empty()) {
+    compiler = Resolve(chosen);
+    if (!IsFile(compiler) || IsBridge(compiler)) compiler.clear();
+    lookedFor = L"TALMEX_QCC=" + chosen;
+  } else {
+    for (const wchar_t* name : {L"fteqcc64.exe", L"fteqcc.exe", L"gmqcc.exe"}) {
+      compiler = FindOnPath(name, NotOursOrBeside, self);
+      if (!compiler.empty()) break;
+    }
+    lookedFor = L"fteqcc64.exe, fteqcc.exe, gmqcc.exe";
+  }
+  if (compiler.empty()) {
+    Say(me + L": no QuakeC compiler found (looked for " + lookedFor +
+        L"); put fteqcc64.exe on PATH or name the compiler in TALMEX_QCC\r\n");
+    WaitForEnter();
+    return kNotFound;
+  }
+  long long status = Run(compiler, Quoted(compiler, arguments));
+  std::wstring name = FileName(compiler);
+  if (status < 0) {
+    SayAndWait(me + L": could not start the compiler \"" + compiler + L"\". ");
+    return kNotFound;
+  }
+  if (status != 0 && InputIsConsole()) {
+    SayAndWait(me + L": " + name + L" failed (exit status " + std::to_wstring(status) + L"). ");
+  }
+  return static_cast<int>(status);
+}
+
+int Play(const std::wstring& me, const std::wstring& self, const Strings& arguments) {
+  // The Quake directory is the one this bridge lies in.
+  std::wstring quakeDir = DirectoryOf(self);
+  std::wstring chosen = Env(L"TALMEX_ENGINE");
+  std::wstring engine, lookedFor;
+  if (!chosen.empty()) {
+    engine = Resolve(chosen);
+    if (!IsFile(engine) || IsBridge(engine)) engine.clear();
+    lookedFor = L"TALMEX_ENGINE=" + chosen;
+  } else {
+    for (const wchar_t* name : {L"quakespasm.exe", L"ironwail.exe", L"vkquake.exe", L"fteqw64.exe", L"darkplaces.exe"}) {
+      std::wstring beside = Joined(quakeDir, name);
+      engine = IsFile(beside) && !IsBridge(beside) ? beside : FindOnPath(name, NotOurs, self);
+      if (!engine.empty()) break;
+    }
+    lookedFor = L"quakespasm.exe, ironwail.exe, vkquake.exe, fteqw64.exe, darkplaces.exe";
+  }
+  if (engine.empty()) {
+    Say(me + L": no Quake engine found (looked for " + lookedFor + L"); put quakespasm.exe beside " + me +
+        L" or on PATH, or name the engine in TALMEX_ENGINE\r\n");
+    WaitForEnter();
+    return kNotFound;
+  }
+  Strings withBase = {L"-basedir", quakeDir};
+  withBase.insert(withBase.end(), arguments.begin(), arguments.end());
+  long long status = Run(engine, Quoted(engine, withBase));
+  if (status < 0) {
+    SayAndWait(me + L": could not start the engine \"" + engine + L"\". ");
+    return kNotFound;
+  }
+  if (status != 0 && InputIsConsole()) {
+    SayAndWait(me + L": " + FileName(engine) + L" ended with exit status " + std::to_wstring(status) + L". ");
+  }
+  return static_cast<int>(status);
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+  std::wstring self = ModulePath();
+  std::wstring me = FileName(self);
+  Strings arguments(argv + 1, argv + argc);
+  if (EndsWith(me, L".COM") || EndsWith(me, L".EXE")) {
+    std::wstring stem = me.substr(0, me.size() - 4);
+    if (SameText(stem, L"EDIT")) return Edit(me, arguments);
+    if (SameText(stem, L"QCCDOS")) return Compile(me, self, arguments);
+    if (SameText(stem, L"QUAKE")) return Play(me, self, arguments);
+  }
+  Say(me + L": a Zorvane bridge acts by its name: EDIT.COM, QCCDOS.EXE or QUAKE.EXE\r\n");
+  return kNotFound;
+}
