@@ -1,5 +1,12 @@
 # The Windows build (cmake/mingw-w64-x86_64.cmake): the DOS rules and their
 # unit tests, run under Wine through CTest's cross-compiling emulator.
+# Tests run by hand (ctest --test-dir build-windows) use the prefix that
+# scripts/test-windows makes, never the user's own ~/.wine.
+if(CMAKE_CROSSCOMPILING_EMULATOR)
+  set(CMAKE_CROSSCOMPILING_EMULATOR env WINEPREFIX=${CMAKE_BINARY_DIR}/wine-prefix WINEDEBUG=-all
+    ${CMAKE_CROSSCOMPILING_EMULATOR})
+endif()
+
 if(TALMEX_TESTS)
   enable_testing()
   # Debian's GoogleTest source, built with this toolchain.
@@ -45,4 +52,27 @@ if(TALMEX_TESTS)
   add_dependencies(talmex_bridges_tests talmex_bridge fake_tool)
   gtest_discover_tests(talmex_bridges_tests TEST_PREFIX win.
     DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120 PROPERTIES TIMEOUT 300)
+endif()
+
+# The zip package: talmex.exe at the top, the bridges in tools\, the README.
+if(TARGET talmex)
+  install(TARGETS talmex RUNTIME DESTINATION .)
+endif()
+foreach(bridge ${TALMEX_BRIDGES})
+  install(PROGRAMS ${CMAKE_BINARY_DIR}/tools/${bridge} DESTINATION tools)
+endforeach()
+install(FILES ${CMAKE_SOURCE_DIR}/README.md DESTINATION .)
+set(CPACK_GENERATOR ZIP)
+set(CPACK_PACKAGE_NAME zorvane)
+set(CPACK_PACKAGE_VENDOR Zorvane)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_FILE_NAME zorvane-${PROJECT_VERSION}-windows-x86_64)
+set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
+include(CPack)
+
+if(TALMEX_TESTS)
+  # Runs on the build host: cpack and objdump, no Wine.
+  add_test(NAME win.package COMMAND bash ${CMAKE_SOURCE_DIR}/tests/windows/package_test.sh)
+  set_tests_properties(win.package PROPERTIES TIMEOUT 300 ENVIRONMENT
+    "TALMEX_BUILD_DIR=${CMAKE_BINARY_DIR};TALMEX_SOURCE_DIR=${CMAKE_SOURCE_DIR};TALMEX_OBJDUMP=${CMAKE_OBJDUMP}")
 endif()
