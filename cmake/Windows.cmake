@@ -32,7 +32,7 @@ endif()
 # The bridges: one program, copied under each name it acts by.
 enable_language(RC)
 add_executable(talmex_bridge tools/windows/bridge.cpp tools/windows/bridge.rc)
-target_link_libraries(talmex_bridge PRIVATE talmex_dos)
+target_link_libraries(talmex_bridge PRIVATE talmex_dos shell32)
 target_link_options(talmex_bridge PRIVATE -municode -s)
 set_target_properties(talmex_bridge PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bridge)
 set(TALMEX_BRIDGES EDIT.COM QCCDOS.EXE QUAKE.EXE)

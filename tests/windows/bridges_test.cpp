@@ -252,6 +252,26 @@ TEST_F(Bridges, EditorGetsEachFileAsOneNameNeverAnOption) {
   }
 }
 
+TEST_F(Bridges, ABatchFileGetsNoNameThatCmdWouldReadAsACommand) {
+  fs::path fake = Fake(root_ / "tools" / "batched.exe");
+  fs::path batch = root_ / "tools" / "edit.bat";
+  std::ofstream(batch, std::ios::binary) << "@\"" << fake.string() << "\" %*\r\n";
+  fs::path patch = Dir("patch");
+  fs::path bridge = Bridge("EDIT.COM", root_ / "bin" / "EDIT.COM");
+
+  Result result = Run(bridge, {L"weapons.qc", L"my file.qc"}, patch, {{L"EDITOR", Wide(batch)}});
+  EXPECT_EQ(result.status, 0u) << result.output;
+  EXPECT_EQ(Started(result, patch), "prog=batched.exe\narg=weapons.qc\narg=my file.qc\n");
+
+  for (const wchar_t* name : {L"A&CALC.QC", L"%PATH%.QC", L"A(1).QC"}) {
+    result = Run(bridge, {name}, patch, {{L"EDITOR", Wide(batch)}});
+    EXPECT_EQ(result.status, 127u) << result.output;
+    EXPECT_NE(result.output.find("EDIT.COM: edit.bat is a batch file, and cmd would read"), std::string::npos)
+        << result.output;
+    EXPECT_TRUE(result.record.empty()) << Lines(result.record);
+  }
+}
+
 TEST_F(Bridges, GameGetsItsBaseDirectoryAndAnEngineBesideOrOnPath) {
   struct Case {
     std::vector<std::string> files;  // "beside/" for the Quake directory, "path/" for PATH

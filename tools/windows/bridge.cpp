@@ -3,6 +3,7 @@
 // QUAKE.EXE) and starts the user's own. Windows runs a program image under a
 // .COM name as well.
 #include <windows.h>
+#include <shellapi.h>
 
 #include <string>
 #include <string_view>
@@ -189,6 +190,29 @@ long long Run(const std::wstring& application, std::wstring commandLine) {
   return status;
 }
 
+// cmd reads a batch file's command line itself: % expands even within
+// quotes and & | < > ( ) ^ , ; = act outside them, so no quoting keeps a
+// word with one of them a plain argument. Such a word is refused.
+bool BatchWouldReadAsCommand(const std::wstring& me, const std::wstring& program, const Strings& arguments) {
+  if (!EndsWith(program, L".BAT") && !EndsWith(program, L".CMD")) return false;
+  for (const std::wstring& argument : arguments) {
+    if (argument.find_first_of(L"%!^&|<>(),;=\"\r\n") == std::wstring::npos) continue;
+    SayAndWait(me + L": " + FileName(program) + L" is a batch file, and cmd would read \"" + argument +
+               L"\" as more than a name. ");
+    return true;
+  }
+  return false;
+}
+
+// The program a command line starts, as Windows reads its first word.
+std::wstring ProgramOf(const std::wstring& commandLine) {
+  int count = 0;
+  LPWSTR* words = CommandLineToArgvW(commandLine.c_str(), &count);
+  std::wstring program = words && count > 0 ? words[0] : L"";
+  LocalFree(words);
+  return program;
+}
+
 std::wstring Quoted(const std::wstring& program, const Strings& arguments) {
   std::wstring line;
   AppendWindowsArgument(line, program);
@@ -217,14 +241,17 @@ int Edit(const std::wstring& me, const Strings& files) {
     AppendWindowsArgument(line, editor);
   else
     line = editor;
+  Strings names;
   for (std::wstring file : files) {
     // The shell names a new QC file NAME.QC but lists it in PROGS.SRC as
     // NAME.qc; the new file gets the name that PROGS.SRC and other hosts use.
     if (file.size() > 3 && file.compare(file.size() - 3, 3, L".QC") == 0 && GetFileAttributesW(file.c_str()) ==
                                                                                   INVALID_FILE_ATTRIBUTES)
       file.replace(file.size() - 3, 3, L".qc");
-    AppendWindowsArgument(line, AsFileName(file));
+    names.push_back(AsFileName(file));
+    AppendWindowsArgument(line, names.back());
   }
+  if (BatchWouldReadAsCommand(me, ProgramOf(line), names)) return kNotFound;
   long long status = Run(L"", line);
   if (status < 0) {
     SayAndWait(me + L": could not start the editor \"" + editor + L"\". ");
@@ -253,6 +280,7 @@ int Compile(const std::wstring& me, const std::wstring& self, const Strings& arg
     WaitForEnter();
     return kNotFound;
   }
+  if (BatchWouldReadAsCommand(me, compiler, arguments)) return kNotFound;
   long long status = Run(compiler, Quoted(compiler, arguments));
   std::wstring name = FileName(compiler);
   if (status < 0) {
@@ -290,6 +318,7 @@ int Play(const std::wstring& me, const std::wstring& self, const Strings& argume
   }
   Strings withBase = {L"-basedir", quakeDir};
   withBase.insert(withBase.end(), arguments.begin(), arguments.end());
+  if (BatchWouldReadAsCommand(me, engine, withBase)) return kNotFound;
   long long status = Run(engine, Quoted(engine, withBase));
   if (status < 0) {
     SayAndWait(me + L": could not start the engine \"" + engine + L"\". ");
