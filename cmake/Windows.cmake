@@ -7,6 +7,11 @@ if(CMAKE_CROSSCOMPILING_EMULATOR)
     ${CMAKE_CROSSCOMPILING_EMULATOR})
 endif()
 
+# The host's system calls, Windows' own.
+file(GLOB OS_SOURCES CONFIGURE_DEPENDS src/host/windows/*.cpp)
+add_library(talmex_os STATIC ${OS_SOURCES})
+target_link_libraries(talmex_os PUBLIC talmex_dos)
+
 if(TALMEX_TESTS)
   enable_testing()
   # Debian's GoogleTest source, built with this toolchain.
@@ -15,6 +20,13 @@ if(TALMEX_TESTS)
   set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
   add_subdirectory(${TALMEX_GTEST_SOURCE} googletest EXCLUDE_FROM_ALL)
   include(GoogleTest)
+
+  # The Windows system calls of the host layer.
+  add_executable(talmex_os_tests tests/windows/os_test.cpp)
+  target_link_libraries(talmex_os_tests PRIVATE talmex_os gtest gtest_main)
+  add_dependencies(talmex_os_tests fake_tool)
+  gtest_discover_tests(talmex_os_tests TEST_PREFIX win.
+    DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120 PROPERTIES TIMEOUT 120)
 
   # The unit tests that need nothing of the POSIX host.
   add_executable(talmex_dos_tests

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Reading host directories for the listing cache; posix/ and windows/ each
+// realise it. Paths as in os_files.h.
+namespace os {
+
+// What tells a listing kept from the directory as it is now.
+struct DirectoryStamp {
+  std::uint64_t device = 0, inode = 0;
+  std::int64_t modifiedNs = 0, changedNs = 0;
+  bool operator==(const DirectoryStamp&) const = default;
+};
+
+// False when the path names no directory.
+bool StampOf(const std::string& path, DirectoryStamp& stamp);
+// The names of the entries, back to back in names, where each starts in
+// starts; "." and ".." left out. The stamp is taken before the entries, so
+// that a change behind the read shows as a later one.
+bool ReadDirectory(const std::string& path, std::string& names, std::vector<std::uint32_t>& starts,
+                   DirectoryStamp& stamp);
+// The wall clock, in nanoseconds since 1970.
+std::int64_t ClockNs();
+
+}  // namespace os

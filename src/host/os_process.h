@@ -1,0 +1,25 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/dos.h"
+
+// The environment and child programs; posix/ and windows/ each realise it.
+namespace os {
+
+// The value of an environment variable: the name as given on POSIX, in any
+// case on Windows, where names have none.
+std::optional<std::string> Environment(std::string_view name);
+
+// A file the host can start as a program.
+bool IsProgramFile(const std::string& path);
+
+// Starts the program with one argument a word, no shell reading them
+// (Windows batch files excepted, which only cmd runs), and waits for its
+// end. The DOS status of the start; exitCode is the program's.
+DosStatus StartAndWait(const std::string& program, const std::vector<std::string>& words, int& exitCode);
+
+}  // namespace os

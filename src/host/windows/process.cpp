@@ -1,0 +1,90 @@
+#include <windows.h>
+
+#include "common/windows_command_line.h"
+#include "host/os_process.h"
+#include "host/windows/errors.h"
+#include "host/windows/wide.h"
+
+namespace os {
+
+namespace {
+
+bool EndsWithNoCase(std::wstring_view text, std::wstring_view end) {
+  if (text.size() < end.size()) return false;
+  std::wstring_view tail = text.substr(text.size() - end.size());
+  return CompareStringOrdinal(tail.data(), static_cast<int>(tail.size()), end.data(), static_cast<int>(end.size()),
+                              TRUE) == CSTR_EQUAL;
+}
+
+// cmd reads a batch file's command line itself: % expands even within
+// quotes, and & | < > ( ) ^ act outside them. No quoting keeps a word with
+// one of them a plain argument.
+bool CmdWouldReadAsCommand(std::string_view word) {
+  return word.find_first_of("%!^&|<>(),;=\"\r\n") != std::string_view::npos;
+}
+
+std::wstring CommandInterpreter() {
+  wchar_t path[MAX_PATH];
+  DWORD n = GetEnvironmentVariableW(L"ComSpec", path, MAX_PATH);
+  if (n > 0 && n < MAX_PATH) return path;
+  n = GetSystemDirectoryW(path, MAX_PATH);
+  return std::wstring(path, n) + L"\\cmd.exe";
+}
+
+}  // namespace
+
+std::optional<std::string> Environment(std::string_view name) {
+  std::wstring wide = Wide(name);
+  std::wstring value(256, L'\0');
+  for (;;) {
+    SetLastError(ERROR_SUCCESS);
+    DWORD n = GetEnvironmentVariableW(wide.c_str(), value.data(), static_cast<DWORD>(value.size()));
+    if (n == 0 && GetLastError() == ERROR_ENVVAR_NOT_FOUND) return std::nullopt;
+    if (n < value.size()) {
+      value.resize(n);
+      return Narrow(value);
+    }
+    value.resize(n);
+  }
+}
+
+bool IsProgramFile(const std::string& path) {
+  DWORD attributes = GetFileAttributesW(WidePath(path).c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+DosStatus StartAndWait(const std::string& program, const std::vector<std::string>& words, int& exitCode) {
+  exitCode = 0;
+  std::wstring application = WidePath(program);
+  std::wstring line;
+  AppendWindowsArgument(line, application);
+  for (const std::string& word : words) AppendWindowsArgument(line, Wide(word));
+  if (EndsWithNoCase(application, L".BAT") || EndsWithNoCase(application, L".CMD")) {
+    for (const std::string& word : words) {
+      if (CmdWouldReadAsCommand(word)) return kDosAccessDenied;
+    }
+    // cmd takes quotes off a line that begins with one; after "call" it
+    // leaves the line as it is.
+    application = CommandInterpreter();
+    std::wstring batch = line;
+    line.clear();
+    AppendWindowsArgument(line, application);
+    line += L" /d /c call " + batch;
+  }
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION child{};
+  if (!CreateProcessW(application.c_str(), line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
+                      &child)) {
+    return DosStartErrorOf(GetLastError());
+  }
+  CloseHandle(child.hThread);
+  WaitForSingleObject(child.hProcess, INFINITE);
+  DWORD status = 0;
+  GetExitCodeProcess(child.hProcess, &status);
+  CloseHandle(child.hProcess);
+  exitCode = static_cast<int>(status);
+  return kDosOk;
+}
+
+}  // namespace os
