@@ -7,11 +7,6 @@ if(CMAKE_CROSSCOMPILING_EMULATOR)
     ${CMAKE_CROSSCOMPILING_EMULATOR})
 endif()
 
-# The host's system calls, Windows' own.
-file(GLOB OS_SOURCES CONFIGURE_DEPENDS src/host/windows/*.cpp)
-add_library(talmex_os STATIC ${OS_SOURCES})
-target_link_libraries(talmex_os PUBLIC talmex_dos)
-
 if(TALMEX_TESTS)
   enable_testing()
   # Debian's GoogleTest source, built with this toolchain.
@@ -33,8 +28,8 @@ if(TALMEX_TESTS)
     tests/console_writer_test.cpp
     tests/line_editor_test.cpp
     tests/text_test.cpp
-    tests/windows_command_line_test.cpp)
-  target_link_libraries(talmex_dos_tests PRIVATE talmex_dos gtest gtest_main shell32)
+    tests/windows/command_line_test.cpp)
+  target_link_libraries(talmex_dos_tests PRIVATE talmex_os gtest gtest_main shell32)
   target_include_directories(talmex_dos_tests PRIVATE tests)
   # Listed when CTest runs, with Wine started by then, not at build time.
   gtest_discover_tests(talmex_dos_tests TEST_PREFIX win.
@@ -44,7 +39,7 @@ endif()
 # The bridges: one program, copied under each name it acts by.
 enable_language(RC)
 add_executable(talmex_bridge tools/windows/bridge.cpp tools/windows/bridge.rc)
-target_link_libraries(talmex_bridge PRIVATE talmex_dos shell32)
+target_link_libraries(talmex_bridge PRIVATE talmex_os shell32)
 target_link_options(talmex_bridge PRIVATE -municode -s)
 set_target_properties(talmex_bridge PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bridge)
 set(TALMEX_BRIDGES EDIT.COM QCCDOS.EXE QUAKE.EXE)
@@ -60,7 +55,7 @@ if(TALMEX_TESTS)
   target_link_options(fake_tool PRIVATE -municode)
   set_target_properties(fake_tool PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/test-programs)
   add_executable(talmex_bridges_tests tests/windows/bridges_test.cpp)
-  target_link_libraries(talmex_bridges_tests PRIVATE talmex_dos gtest gtest_main)
+  target_link_libraries(talmex_bridges_tests PRIVATE talmex_os gtest gtest_main)
   add_dependencies(talmex_bridges_tests talmex_bridge fake_tool)
   gtest_discover_tests(talmex_bridges_tests TEST_PREFIX win.
     DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120 PROPERTIES TIMEOUT 300)

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "common/console_writer.h"
+#include "dos/console_writer.h"
 #include "fuzz_support.h"
 
 namespace {

@@ -12,8 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "common/host_directory.h"
-#include "common/host_drives.h"
+#include "dos/dos_aliases.h"
+#include "host/host_directory.h"
+#include "host/host_drives.h"
 #include "fuzz_support.h"
 
 namespace {

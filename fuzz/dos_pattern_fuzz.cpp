@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string>
 
-#include "common/dos_pattern.h"
-#include "common/host_directory.h"
+#include "dos/dos_aliases.h"
+#include "dos/dos_pattern.h"
 #include "fuzz_support.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include <memory>
 #include <string>
 
-#include "common/dos_names.h"
-#include "common/host_dos.h"
+#include "dos/dos_names.h"
+#include "host/host_dos.h"
 #include "fuzz_support.h"
 
 namespace {

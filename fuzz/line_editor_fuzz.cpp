@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string>
 
-#include "common/console_writer.h"
-#include "common/line_editor.h"
+#include "dos/console_writer.h"
+#include "dos/line_editor.h"
 #include "fuzz_support.h"
 
 namespace {

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "common/dos_names.h"
-#include "common/host_dos.h"
-#include "common/text.h"
+#include "dos/dos_names.h"
+#include "host/host_dos.h"
+#include "dos/text.h"
 #include "fuzz_support.h"
 #include "sources/scan_source_list.h"
 

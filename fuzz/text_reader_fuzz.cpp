@@ -9,9 +9,10 @@
 #include <memory>
 #include <string>
 
-#include "common/host_drives.h"
-#include "common/host_files.h"
-#include "common/text_reader.h"
+#include "host/host_drives.h"
+#include "host/host_files.h"
+#include "dos/text_reader.h"
+#include "host/os_files.h"
 #include "fuzz_support.h"
 
 namespace {
@@ -44,7 +45,7 @@ bool ExpectedEnd(std::string_view text, std::size_t pos) { return pos == text.si
 void ReadWholeFile(std::string_view text, std::size_t bufferSize, const std::string& shown) {
   int fd = open(iniPath.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) fuzz::Fail("open the scratch file", iniPath);
-  TextReader reader(fd, bufferSize);
+  TextReader reader(fd, os::Read, bufferSize);
   std::size_t pos = 0;
   // Each round either reads a line or steps over a 0x1A mark, so a round
   // that takes nothing shows as a mismatch long before this bound.
@@ -81,7 +82,7 @@ void ReadWholeFile(std::string_view text, std::size_t bufferSize, const std::str
 
   // Character by character every byte comes back as it is.
   fd = open(iniPath.c_str(), O_RDONLY | O_CLOEXEC);
-  TextReader chars(fd, bufferSize);
+  TextReader chars(fd, os::Read, bufferSize);
   for (std::size_t i = 0; i < text.size(); i++) {
     char c = 0;
     FUZZ_CHECK(chars.ReadChar(c) == kDosOk && c == text[i], "byte " + std::to_string(i) + " of " + shown);

@@ -1,6 +1,6 @@
 // The host console in a real pseudo-terminal (and on pipes), run in a forked
 // process as the shell would run it.
-#include "common/host_console.h"
+#include "host/host_console.h"
 
 #include <fcntl.h>
 #include <poll.h>

@@ -1,10 +1,10 @@
-#include "common/console_writer.h"
+#include "dos/console_writer.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "common/cp437.h"
+#include "dos/cp437.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-#include "common/host_directory.h"
+#include "host/host_directory.h"
 #include "support/dos_tree.h"
 
 namespace {

@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include "common/dos_pattern.h"
-#include "common/host_directory.h"
+#include "dos/dos_aliases.h"
+#include "dos/dos_pattern.h"
 
 TEST(DosPattern, MatchesAsDosDoes) {
   struct Case {

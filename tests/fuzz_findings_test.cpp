@@ -9,10 +9,10 @@
 
 #include <gtest/gtest.h>
 
-#include "common/console_writer.h"
-#include "common/dos_names.h"
-#include "common/host_dos.h"
-#include "common/line_editor.h"
+#include "dos/console_writer.h"
+#include "dos/dos_names.h"
+#include "host/host_dos.h"
+#include "dos/line_editor.h"
 #include "support/dos_tree.h"
 
 namespace {

@@ -13,8 +13,8 @@
 
 #include <gtest/gtest.h>
 
-#include "common/dos_names.h"
-#include "common/host_dos.h"
+#include "dos/dos_names.h"
+#include "host/host_dos.h"
 #include "support/dos_tree.h"
 
 namespace {

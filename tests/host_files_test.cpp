@@ -1,4 +1,4 @@
-#include "common/host_files.h"
+#include "host/host_files.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -16,7 +16,9 @@
 
 #include <gtest/gtest.h>
 
-#include "common/text_reader.h"
+#include "dos/text_reader.h"
+#include "host/os_files.h"
+#include "host/posix/errors.h"
 #include "support/dos_tree.h"
 
 namespace {
@@ -85,7 +87,7 @@ TEST_F(HostFilesTest, ReadsLinesUpToCtrlZ) {
     for (std::size_t size : {1u, 2u, 7u}) {
       int fd = open(tree.Path("t.txt").c_str(), O_RDONLY);
       ASSERT_GE(fd, 0);
-      TextReader reader(fd, size);
+      TextReader reader(fd, os::Read, size);
       std::vector<std::string> lines;
       for (bool end = false; reader.AtEnd(end) == kDosOk && !end && lines.size() < 10;) {
         ShellString line;
@@ -387,7 +389,7 @@ TEST_F(HostFilesTest, AShortWriteIsAWriteError) {
 
   int full = open("/dev/full", O_WRONLY | O_CLOEXEC);
   ASSERT_GE(full, 0);
-  EXPECT_EQ(WriteAll(full, "x"), kDosDiskWriteError);
+  EXPECT_EQ(os::Write(full, "x"), kDosDiskWriteError);
   close(full);
 }
 

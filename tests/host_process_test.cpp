@@ -1,4 +1,4 @@
-#include "common/host_process.h"
+#include "host/host_process.h"
 
 #include <signal.h>
 #include <sys/stat.h>
@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "common/host_files.h"
+#include "host/host_files.h"
 #include "support/dos_tree.h"
 
 namespace {

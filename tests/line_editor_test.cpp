@@ -1,4 +1,4 @@
-#include "common/line_editor.h"
+#include "dos/line_editor.h"
 
 #include <gtest/gtest.h>
 

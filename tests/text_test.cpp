@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "common/text.h"
+#include "dos/text.h"
 
 TEST(Text, UpperTextChangesOnlyAsciiLetters) {
   struct Case {

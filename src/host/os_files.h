@@ -5,8 +5,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
-#include "common/dos.h"
+#include "dos/dos.h"
 
 // The file system calls the shared host view stands on; posix/ and
 // windows/ each realise them. Host paths here are UTF-8 with "/" between
@@ -58,6 +60,10 @@ DosStatus SeekTo(FileHandle file, std::uint64_t at);
 DosStatus Truncate(FileHandle file, std::uint64_t size);
 DosStatus Sync(FileHandle file);
 DosStatus Close(FileHandle file);
+
+// The drives of the DOS view when none are mapped, with their roots: C:
+// over the root of a POSIX host, the machine's own drives on Windows.
+std::vector<std::pair<char, std::string>> DefaultDrives();
 
 // The canonical path of a directory, links followed ("" for the POSIX
 // root); nothing when it is missing or no directory.

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "common/dos.h"
+#include "dos/dos.h"
 
 // The environment and child programs; posix/ and windows/ each realise it.
 namespace os {
@@ -13,6 +13,11 @@ namespace os {
 // The value of an environment variable: the name as given on POSIX, in any
 // case on Windows, where names have none.
 std::optional<std::string> Environment(std::string_view name);
+
+// Where the bridges lie when the shell runs installed: share/talmex/tools
+// beside its bin/ on POSIX, tools\ beside talmex.exe on Windows; "" when
+// they are not there (a shell run from the build tree).
+std::string InstalledBridgesDir();
 
 // A file the host can start as a program.
 bool IsProgramFile(const std::string& path);

@@ -2,9 +2,9 @@
 
 #include <cstdint>
 
-#include "common/console_text.h"
-#include "common/file_entry.h"
-#include "common/text.h"
+#include "dos/console_text.h"
+#include "dos/file_entry.h"
+#include "dos/text.h"
 #include "menu/tool_commands.h"
 #include "sources/scan_source_list.h"
 #include "startup/patch_selection.h"

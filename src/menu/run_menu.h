@@ -1,7 +1,7 @@
 #pragma once
 
-#include "common/dos.h"
-#include "common/shell_paths.h"
+#include "dos/dos.h"
+#include "dos/shell_paths.h"
 #include "sources/qc_file_table.h"
 
 // Works on its own copies: nothing it changes reaches the caller.

@@ -2,9 +2,9 @@
 
 #include <cstdint>
 
-#include "common/console_text.h"
-#include "common/dos_names.h"
-#include "common/text.h"
+#include "dos/console_text.h"
+#include "dos/dos_names.h"
+#include "dos/text.h"
 #include "sources/scan_source_list.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/shell_string.h"
+#include "dos/shell_string.h"
 
 // 100 names numbered from 1; the entry after the last name holds "END".
 struct QcFileTable {

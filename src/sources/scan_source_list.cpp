@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "common/console_text.h"
-#include "common/text.h"
+#include "dos/console_text.h"
+#include "dos/text.h"
 #include "startup/fast_start.h"
 
 namespace {

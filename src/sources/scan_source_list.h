@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "common/dos.h"
+#include "dos/dos.h"
 #include "sources/qc_file_table.h"
 
 void ScanSourceList(DosServices& dos, QcFileTable& table, ShellString PatchDir);

@@ -1,6 +1,6 @@
 #include <utility>
 
-#include "common/text.h"
+#include "dos/text.h"
 #include "sources/scan_source_list.h"
 
 // Selection sort; of equal smallest entries the first is taken.

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "common/dos.h"
-#include "common/text.h"
+#include "dos/dos.h"
+#include "dos/text.h"
 
 // The first command-line word MOLP, in any letter case, skips the pauses.
 inline bool FastStart(DosServices& dos) { return UpperText(dos.ArgumentText(1)) == "MOLP"; }

@@ -1,7 +1,7 @@
 #include <cstdint>
 
-#include "common/console_text.h"
-#include "common/dos_names.h"
+#include "dos/console_text.h"
+#include "dos/dos_names.h"
 #include "startup/patch_selection.h"
 
 namespace {

@@ -2,10 +2,10 @@
 
 #include <cstdint>
 
-#include "common/console_text.h"
-#include "common/dos_names.h"
-#include "common/text.h"
-#include "startup/run_shell.h"
+#include "dos/console_text.h"
+#include "dos/dos_names.h"
+#include "dos/text.h"
+#include "startup/farewell.h"
 
 namespace {
 

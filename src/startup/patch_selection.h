@@ -1,7 +1,7 @@
 #pragma once
 
-#include "common/dos.h"
-#include "common/shell_string.h"
+#include "dos/dos.h"
+#include "dos/shell_string.h"
 
 void LoadConfig(DosServices& dos, ShellString& QuakeDir, ShellString& PatchDir);
 void SelectPatch(DosServices& dos, ShellString& QuakeDir, ShellString& PatchDir, bool QuakeDirKnown);

@@ -1,12 +1,6 @@
 #pragma once
 
-#include <string_view>
-
-#include "common/dos.h"
-
-// Shown in the banner and the farewell.
-inline constexpr std::string_view kVersion = "0.8 Beta";
+#include "dos/dos.h"
 
 // The program's entry: banner, start-up, menu, farewell; never returns.
 [[noreturn]] void RunShell(DosServices& dos);
-void ShowFarewell(DosServices& dos);

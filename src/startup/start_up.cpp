@@ -2,9 +2,9 @@
 
 #include <cstdint>
 
-#include "common/console_text.h"
-#include "common/dos_names.h"
-#include "common/shell_paths.h"
+#include "dos/console_text.h"
+#include "dos/dos_names.h"
+#include "dos/shell_paths.h"
 #include "menu/run_menu.h"
 #include "sources/qc_file_table.h"
 #include "sources/scan_source_list.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/dos.h"
+#include "dos/dos.h"
 
 // From the banner to the menu and, when the menu ends, back home.
 void StartUp(DosServices& dos);

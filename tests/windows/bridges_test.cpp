@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "common/windows_command_line.h"
+#include "host/windows/command_line.h"
 
 namespace fs = std::filesystem;
 

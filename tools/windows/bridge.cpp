@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "common/windows_command_line.h"
+#include "host/windows/command_line.h"
 
 namespace {
 

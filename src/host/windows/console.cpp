@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "common/cp437.h"
+#include "dos/cp437.h"
 #include "host/os_console.h"
 #include "host/windows/wide.h"
 
@@ -125,7 +125,7 @@ void Queue(std::string_view bytes) {
 // writes UTF-8, code page 437 otherwise (and nothing for what it lacks).
 void QueueCharacter(char32_t c) {
   std::string bytes;
-  if (ConsoleIsUtf8() || c < 0x80) {
+  if (outputIsConsole || c < 0x80) {
     AppendUtf8(bytes, c);
   } else if (int b = UnicodeToCp437(c); b >= 0x80) {
     bytes += static_cast<char>(b);
@@ -230,7 +230,12 @@ int TerminalWidth() {
   return info.dwSize.X;
 }
 
-bool ConsoleIsUtf8() { return outputIsConsole; }
+// Asked before the console is taken: the writer and the line editor are
+// set up first.
+bool ConsoleIsUtf8() {
+  DWORD mode;
+  return GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode);
+}
 
 bool HostNamesAreUtf8(bool) { return true; }
 

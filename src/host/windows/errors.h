@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/dos.h"
+#include "dos/dos.h"
 
 // The DOS number for a Windows error of a file call. Windows kept the DOS
 // numbers for the errors DOS had; the rest are mapped as DOS would report them.

@@ -173,6 +173,15 @@ DosStatus Sync(FileHandle file) { return FlushFileBuffers(AsHandle(file)) ? kDos
 
 DosStatus Close(FileHandle file) { return CloseHandle(AsHandle(file)) ? kDosOk : kDosDiskWriteError; }
 
+std::vector<std::pair<char, std::string>> DefaultDrives() {
+  std::vector<std::pair<char, std::string>> drives;
+  DWORD present = GetLogicalDrives();
+  for (int i = 0; i < 26; i++) {
+    if (present & (1u << i)) drives.emplace_back(static_cast<char>('A' + i), std::string{static_cast<char>('A' + i), ':'});
+  }
+  return drives;
+}
+
 std::optional<std::string> RealDirectory(const std::string& path) {
   if (path.empty()) return std::nullopt;
   HANDLE handle = OpenEntry(WidePath(path));
@@ -206,6 +215,8 @@ DosStatus ChangeWorkingDirectory(const std::string& path) {
 }
 
 std::string AbsolutePath(std::string_view path) {
+  // A PATH element may be quoted, as Windows allows for names with ";".
+  if (path.size() >= 2 && path.front() == '"' && path.back() == '"') path = path.substr(1, path.size() - 2);
   std::wstring wide = WidePath(path);
   DWORD n = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
   if (n == 0) return std::string(path);

@@ -1,6 +1,6 @@
 #include <windows.h>
 
-#include "common/windows_command_line.h"
+#include "host/windows/command_line.h"
 #include "host/os_process.h"
 #include "host/windows/errors.h"
 #include "host/windows/wide.h"
@@ -46,6 +46,21 @@ std::optional<std::string> Environment(std::string_view name) {
     }
     value.resize(n);
   }
+}
+
+std::string InstalledBridgesDir() {
+  std::wstring self(MAX_PATH, L'\0');
+  DWORD n;
+  while ((n = GetModuleFileNameW(nullptr, self.data(), static_cast<DWORD>(self.size()))) >= self.size()) {
+    self.resize(self.size() * 2);
+  }
+  self.resize(n);
+  std::wstring tools = self.substr(0, self.find_last_of(L'\\') + 1) + L"tools";
+  for (const wchar_t* bridge : {L"EDIT.COM", L"QCCDOS.EXE", L"QUAKE.EXE"}) {
+    DWORD attributes = GetFileAttributesW((tools + L"\\" + bridge).c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) return std::string();
+  }
+  return SharedPath(tools);
 }
 
 bool IsProgramFile(const std::string& path) {

@@ -1,0 +1,88 @@
+#include "dos/console_writer.h"
+
+#include "dos/cp437.h"
+
+void ConsoleWriter::Write(std::string_view cp437) {
+  std::size_t at = 0;
+  while (at < cp437.size()) {
+    // Plain printable bytes that end before the last column go as they
+    // are, in one piece: most of what the shell writes.
+    std::size_t run = 0, room = column_ + 1 < width_ ? static_cast<std::size_t>(width_ - column_ - 1) : 0;
+    while (run < room && at + run < cp437.size()) {
+      unsigned char c = static_cast<unsigned char>(cp437[at + run]);
+      if (c < 0x20 || c >= 0x7F) break;
+      run++;
+    }
+    if (run == 0) {
+      Put(static_cast<unsigned char>(cp437[at++]));
+      continue;
+    }
+    out_.append(cp437.substr(at, run));
+    column_ += static_cast<int>(run);
+    at += run;
+  }
+}
+
+void ConsoleWriter::Put(unsigned char c) {
+  switch (c) {
+    case '\r':
+      out_ += '\r';
+      column_ = 0;
+      return;
+    case '\n':
+    case '\a':
+      out_ += static_cast<char>(c);
+      return;
+    case '\b':
+      if (column_ > 0) {
+        out_ += '\b';
+        column_--;
+      }
+      return;
+    case '\t':
+      do PutGlyph(' ');
+      while (column_ % 8 != 0);
+      return;
+    default:
+      PutGlyph(c);
+  }
+}
+
+void ConsoleWriter::PutGlyph(unsigned char c) {
+  if (utf8_ && (c >= 0x80 || c < 0x20 || c == 0x7F)) {
+    AppendUtf8(out_, Cp437ToUnicode(c));
+  } else if (c < 0x20 || c == 0x7F) {
+    // A raw control byte from a file name could steer the terminal.
+    out_ += '?';
+  } else {
+    out_ += static_cast<char>(c);
+  }
+  // DOS moves to the next row as soon as the last column is filled; the
+  // terminal would wait for the next character, and a line end right after
+  // a full row would then give no empty line.
+  if (++column_ >= width_) EndLine();
+}
+
+void ConsoleWriter::EndLine() {
+  out_ += "\r\n";
+  column_ = 0;
+}
+
+void ConsoleWriter::ClearScreen() {
+  out_ += "\x1b[H\x1b[2J";
+  column_ = 0;
+}
+
+void ConsoleWriter::EraseBack() {
+  if (column_ > 0) {
+    out_ += "\b \b";
+    column_--;
+    return;
+  }
+  // The character sits in the last column of the row above. Writing the
+  // blank there leaves the terminal waiting to wrap, so the cursor is put
+  // back on that column once more.
+  std::string toLast = "\x1b[" + std::to_string(width_) + "G";
+  out_ += "\x1b[A" + toLast + " " + toLast;
+  column_ = width_ - 1;
+}

@@ -1,0 +1,84 @@
+#include "dos/dos_names.h"
+
+#include "dos/text.h"
+
+ShellString ExpandName(DosServices& dos, const ShellString& name) {
+  std::string_view rest = name.View();
+  char drive = dos.CurrentDrive();
+  if (StartsWithDrive(rest)) {
+    drive = UpperChar(rest[0]);
+    rest.remove_prefix(2);
+  }
+  ShellString path;
+  if (rest.empty() || rest[0] != '\\') {
+    ShellString current;
+    if (dos.CurrentDirOfDrive(drive, current) != kDosOk) current.Clear();
+    path = "\\" + current;
+    if (!current.Empty()) path.Append('\\');
+  }
+  path.Append(rest);
+  path = UpperText(path);
+  // Room for the drive and colon: a cut made after the folding could leave
+  // a "." or ".." behind.
+  path.Truncate(ShellString::kCapacity - 2);
+
+  // path begins with a backslash; fold its components.
+  std::string_view parts[128];
+  std::size_t count = 0;
+  std::string_view text = path.View().substr(1);
+  while (true) {
+    std::size_t cut = text.find('\\');
+    std::string_view part = text.substr(0, cut);
+    if (part == "..") {
+      if (count > 0) count--;
+    } else if (part != "." && count < 128) {
+      parts[count++] = part;
+    }
+    if (cut == std::string_view::npos) break;
+    text.remove_prefix(cut + 1);
+  }
+  ShellString result;
+  result.Append(drive);
+  result.Append(':');
+  for (std::size_t i = 0; i < count; i++) {
+    result.Append('\\');
+    result.Append(parts[i]);
+  }
+  if (result.Last() == ':') result.Append('\\');
+  return result;
+}
+
+ShellString GetCurrentDir(DosServices& dos) {
+  ShellString directory;
+  char drive = dos.CurrentDrive();
+  if (dos.CurrentDirOfDrive(drive, directory) != kDosOk) directory.Clear();
+  ShellString result;
+  result.Append(drive);
+  result.Append(":\\");
+  result.Append(directory.View());
+  return result;
+}
+
+namespace {
+
+bool IsPlainFile(DosServices& dos, const ShellString& candidate) {
+  FileEntry entry;
+  if (dos.FindFirst(candidate, kAttrHidden | kAttrSystem, entry) != kDosOk) return false;
+  return (entry.Attr & (kAttrDirectory | kAttrVolume)) == 0;
+}
+
+}  // namespace
+
+ShellString SearchDirList(DosServices& dos, const ShellString& name, const ShellString& list) {
+  if (IsPlainFile(dos, name)) return name;
+  std::string_view rest = list.View();
+  while (!rest.empty()) {
+    std::size_t cut = rest.find(';');
+    ShellString candidate = rest.substr(0, cut);
+    rest.remove_prefix(cut == std::string_view::npos ? rest.size() : cut + 1);
+    if (candidate.Last() != '\\' && candidate.Last() != ':') candidate.Append('\\');
+    candidate.Append(name.View());
+    if (IsPlainFile(dos, candidate)) return candidate;
+  }
+  return ShellString();
+}

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string_view>
+
+#include "dos/dos.h"
+#include "dos/shell_string.h"
+
+// Full upper-case name with drive letter, built against the current
+// directory of its drive; "." and ".." are folded, never removing the drive.
+ShellString ExpandName(DosServices& dos, const ShellString& name);
+
+// Drive, colon, backslash and the current directory: C:\QUAKE, or C:\.
+ShellString GetCurrentDir(DosServices& dos);
+
+// The name as it stands, then each ";"-separated element joined with it;
+// the first candidate that is an existing file, as built, or "".
+ShellString SearchDirList(DosServices& dos, const ShellString& name, const ShellString& list);

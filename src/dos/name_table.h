@@ -1,0 +1,82 @@
+#pragma once
+
+#include <algorithm>
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+#include <vector>
+
+// Tables of places found by a name without regard to case, for the DOS
+// names of a directory and the lookups in it. Inline: every name of a
+// large directory goes through them two or three times.
+
+// Folds case, so that one table finds a name in any case. Eight bytes at
+// a time, their small letters made capitals all at once: every name of a
+// large directory is hashed two or three times.
+inline std::uint32_t HashOf(std::string_view name) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101u, kHigh = 0x80 * kOnes, kMix = 0x9E3779B97F4A7C15u;
+  std::uint64_t hash = name.size() * kMix;
+  for (std::size_t at = 0; at < name.size(); at += 8) {
+    std::uint64_t chunk = 0;
+    std::size_t n = std::min<std::size_t>(8, name.size() - at);
+    if (n == 8) {
+      std::memcpy(&chunk, name.data() + at, 8);
+    } else if (std::endian::native == std::endian::little && name.size() >= 8) {
+      // The last eight bytes, those before the rest shifted out.
+      std::memcpy(&chunk, name.data() + name.size() - 8, 8);
+      chunk >>= 8 * (8 - n);
+    } else {
+      for (std::size_t i = 0; i < n; i++) chunk |= std::uint64_t{static_cast<unsigned char>(name[at + i])} << (8 * i);
+    }
+    // Per byte, on its low seven bits (no carry reaches the next byte):
+    // the top bit is set from 'a' on and from past 'z' on; bytes past 0x7F
+    // stay as they are.
+    std::uint64_t low = chunk & ~kHigh;
+    std::uint64_t lower = (low + (0x80 - 'a') * kOnes) & ~(low + (0x80 - 'z' - 1) * kOnes) & ~chunk & kHigh;
+    chunk -= lower >> 2;  // 0x80 >> 2 is the 0x20 between a letter and its capital
+    hash = (hash ^ chunk) * kMix;
+    hash ^= hash >> 32;
+  }
+  // The tables take the low bits: every bit of the hash reaches them.
+  hash ^= hash >> 33;
+  hash *= 0xFF51AFD7ED558CCDu;
+  hash ^= hash >> 33;
+  return static_cast<std::uint32_t>(hash);
+}
+
+// Tables of places found by a name: open addressing over a power of two of
+// slots, each 1 + a place or 0 when free.
+inline std::vector<std::uint32_t> PlaceTableFor(std::size_t count) {
+  std::size_t size = 16;
+  while (size < count + count / 4) size *= 2;
+  return std::vector<std::uint32_t>(size, 0);
+}
+
+// Hashes ahead of the place in hand and asks for its slot early: filling a
+// table of a large directory otherwise waits on memory for every name.
+// each(i, hash) is called for every place in turn.
+template <typename HashAt, typename Each>
+void ForEachHashed(std::size_t count, const std::vector<std::uint32_t>& slots, const HashAt& hashAt, const Each& each) {
+  constexpr std::size_t kAhead = 16;
+  std::uint32_t ahead[kAhead];
+  std::size_t mask = slots.size() - 1;
+  for (std::size_t i = 0; i < count + kAhead; i++) {
+    if (i >= kAhead) each(i - kAhead, ahead[i % kAhead]);
+    if (i < count) {
+      ahead[i % kAhead] = hashAt(i);
+      __builtin_prefetch(&slots[ahead[i % kAhead] & mask]);
+    }
+  }
+}
+
+// The slot of the name hashed, or the free slot where it would go;
+// matches(place) tells whether the place holds that name.
+template <typename Matches>
+std::size_t PlaceSlot(const std::vector<std::uint32_t>& slots, std::uint32_t hash, const Matches& matches) {
+  std::size_t mask = slots.size() - 1;
+  for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
+    if (slots[at] == 0 || matches(slots[at] - 1)) return at;
+  }
+}

@@ -1,0 +1,93 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "dos/shell_string.h"
+#include "host/os_directory.h"
+
+struct HostDirEntry {
+  std::uint32_t nameAt = 0;  // the host name, in HostListing::names
+  std::uint16_t nameLength = 0;
+  FixedString<12> dosName;
+
+  // The host name in names, or the same place in a copy of them.
+  std::string_view NameIn(std::string_view names) const { return names.substr(nameAt, nameLength); }
+};
+
+// The entries of one host directory in host byte order, each with its DOS
+// name; "." and ".." are not held here. The host names lie back to back in
+// one text and the lookups are flat tables, not maps: a Quake directory of
+// thousands of entries stays small, and nothing but the host names is
+// sorted.
+struct HostListing {
+  std::string names;
+  std::vector<HostDirEntry> entries;
+  std::vector<std::uint32_t> byDosName;  // the table that gave the DOS names
+  // Only a long name asked for in another case needs it: made on first use.
+  mutable std::vector<std::uint32_t> byUpperHostName;
+
+  std::string_view HostName(std::size_t at) const { return entries[at].NameIn(names); }
+  // Lookup of a component: its DOS name, else its host name (exact, then
+  // without regard to case, the first in host order). -1 when nothing matches.
+  int Find(std::string_view component) const;
+  // Exact host name only. -1 when absent.
+  int FindHost(std::string_view hostName) const;
+};
+
+
+// May a listing read at clockNs (the wall clock just before the read) be
+// kept while the directory's stamp stays stampNs? Not while a change could
+// still get that same stamp.
+bool ListingSettled(std::int64_t clockNs, std::int64_t stampNs);
+
+// Listings are read once and kept while the directory is unchanged, since
+// the same directories are asked for again and again.
+class HostDirectoryCache {
+ public:
+  // nullptr when the directory cannot be read.
+  const HostListing* Get(const std::string& hostDir);
+  // Starts one DOS service: within it a directory is checked against the
+  // disk once, however often the service walks through it.
+  void BeginCall() {
+    call_++;
+    if (!perCommand_) checks_++;
+  }
+  // From here on a directory is checked once in a command instead: a
+  // command walks the same directories service after service ("L" goes
+  // through the drive's root and the Quake directory for every patch).
+  // A listing then stays trusted until the next BeginCommand, which comes
+  // wherever the disk may have changed: when the user has typed, a child
+  // has run, or the shell itself has made a name.
+  void CheckPerCommand() { perCommand_ = true; }
+  void BeginCommand() { checks_++; }
+  // How often a directory was read from the disk, and how many are held.
+  std::uint64_t Reads() const { return reads_; }
+  std::size_t Listings() const { return cache_.size(); }
+  // The directories made current lately (the patch, the Quake directory)
+  // are used again and again, however many others a command walks through:
+  // they are never given up to make room.
+  void Keep(const std::string& hostDir);
+
+ private:
+  struct Cached {
+    HostListing listing;
+    os::DirectoryStamp stamp;
+    bool settled = false;
+    std::uint64_t checkedIn = 0;  // the service or command it was last checked in
+    std::uint64_t usedInCall = 0;
+    std::size_t bytes = 0;  // what the listing holds, for the bound
+  };
+  void MakeRoom();
+
+  std::unordered_map<std::string, Cached> cache_;
+  std::size_t heldBytes_ = 0;
+  std::string kept_[4];
+  std::uint64_t call_ = 1;
+  std::uint64_t checks_ = 1;
+  bool perCommand_ = false;
+  std::uint64_t reads_ = 0;
+};

@@ -1,0 +1,185 @@
+#include "host/host_dos.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <vector>
+
+#include "dos/text.h"
+#include "host/host_process.h"
+#include "host/os_files.h"
+#include "host/os_process.h"
+
+namespace {
+
+// Could a DOS search find a program there? Upper-case DOS names make the
+// patterns match a host name in any letter case.
+bool HoldsPrograms(HostDrives& drives, const std::string& dosDir) {
+  std::string prefix = dosDir;
+  if (prefix.back() != '\\' && prefix.back() != ':') prefix += '\\';
+  for (const char* pattern : {"*.COM", "*.EXE", "*.BAT"}) {
+    FileEntry entry;
+    if (drives.FindFirst(prefix + pattern, kAttrArchive, entry) == kDosOk) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+std::string DosPathList(HostDrives& drives, std::string_view hostPath, const std::string& bridgesDir) {
+  std::vector<std::string> dirs;
+  while (true) {
+    std::size_t cut = hostPath.find(os::PathListSeparator());
+    std::string element(hostPath.substr(0, cut));
+    if (element.empty()) {
+      dirs.emplace_back(".");  // an empty element means the working directory
+    } else if (auto dos = drives.DosPathOf(os::AbsolutePath(element))) {
+      dirs.push_back(*dos);
+    }
+    if (cut == std::string_view::npos) break;
+    hostPath.remove_prefix(cut + 1);
+  }
+  // Each directory is counted with its ";", so the whole may take one more.
+  constexpr std::size_t kRoom = ShellString::kCapacity + 1;
+  std::string bridges;  // empty when there are none to add
+  if (!bridgesDir.empty()) bridges = drives.DosPathOf(bridgesDir).value_or(std::string());
+  if (bridges.size() >= kRoom) bridges.clear();
+  bool onPath = std::find(dirs.begin(), dirs.end(), bridges) != dirs.end();
+
+  std::size_t all = bridges.empty() || onPath ? 0 : bridges.size() + 1;
+  for (const std::string& dir : dirs) all += dir.size() + 1;
+  if (all > kRoom) std::erase_if(dirs, [&](const std::string& dir) { return !HoldsPrograms(drives, dir); });
+  // Whole directories only, since a cut name is another directory; room is
+  // kept for the bridges until they have their place.
+  std::string result;
+  bool placed = bridges.empty();
+  for (const std::string& dir : dirs) {
+    bool isBridges = !placed && dir == bridges;
+    std::size_t kept = placed || isBridges ? 0 : bridges.size() + 1;
+    if (result.size() + dir.size() + 1 + kept > kRoom) break;
+    result += dir;
+    result += ';';
+    placed = placed || isBridges;
+  }
+  if (!placed) result += bridges + ';';
+  if (!result.empty()) result.pop_back();
+  return result;
+}
+
+HostDos::HostDos(int argc, char** argv) {
+  for (int i = 1; i < argc; i++) args_.emplace_back(argv[i]);
+  std::string error;
+  std::optional<std::string> mapping = os::Environment("TALMEX_DRIVES");
+  if (!drives_.Configure(mapping ? mapping->c_str() : nullptr, error) ||
+      !drives_.StartAt(os::WorkingDirectory(), error)) {
+    std::fprintf(stderr, "talmex: %s\n", error.c_str());
+    std::exit(2);
+  }
+  // The working directory is the current DOS directory from here on.
+  drives_.ChangeDir(std::string_view());
+  drives_.CheckPerCommand();
+}
+
+DosStatus HostDos::FindFirst(const ShellString& pattern, std::uint8_t mask, FileEntry& entry) {
+  return drives_.FindFirst(pattern.View(), mask, entry);
+}
+DosStatus HostDos::FindNext(FileEntry& entry) { return drives_.FindNext(entry); }
+char HostDos::CurrentDrive() { return drives_.CurrentDrive(); }
+DosStatus HostDos::CurrentDirOfDrive(char drive, ShellString& directory) {
+  return drives_.CurrentDirOfDrive(drive, directory);
+}
+DosStatus HostDos::ChangeDir(const ShellString& path) { return drives_.ChangeDir(path.View()); }
+
+ShellString HostDos::GetEnvVar(const ShellString& name) {
+  ShellString wanted = UpperText(FixedString<31>(name.View()));
+  std::optional<std::string> value = os::Environment(wanted.View());
+  if (!value) return ShellString();
+  if (wanted == "PATH") {
+    if (!bridgesDir_) bridgesDir_ = os::InstalledBridgesDir();
+    return ShellString(DosPathList(drives_, *value, *bridgesDir_));
+  }
+  return ShellString(*value);
+}
+
+ShellString HostDos::ArgumentText(int n) {
+  std::string line;
+  for (const auto& a : args_) {
+    if (!line.empty()) line += ' ';
+    line += a;
+  }
+  int word = 0;
+  std::size_t i = 0;
+  while (i < line.size()) {
+    while (i < line.size() && static_cast<unsigned char>(line[i]) <= ' ') i++;
+    std::size_t start = i;
+    while (i < line.size() && static_cast<unsigned char>(line[i]) > ' ') i++;
+    if (i > start && ++word == n) return ShellString(std::string_view(line).substr(start, i - start));
+  }
+  return ShellString();
+}
+
+DosStatus HostDos::RunProgram(const ShellString& program, const ShellString& tail) {
+  console_.Flush();
+  DosStatus status = RunHostProgram(drives_, program.View(), tail.View());
+  drives_.BeginCommand();  // the child may have changed any directory
+  return status;
+}
+
+void HostDos::SwapInterruptVectors() {
+  childMode_ = !childMode_;
+  if (childMode_) {
+    console_.EnterChildMode();
+  } else {
+    console_.LeaveChildMode();
+  }
+}
+
+DosStatus HostDos::OpenText(TextFile& file, const ShellString& name, TextMode mode) {
+  return files_.OpenText(file, name.View(), mode);
+}
+DosStatus HostDos::WriteText(TextFile& file, std::string_view text) { return files_.WriteText(file, text); }
+DosStatus HostDos::WriteLineEnd(TextFile& file) { return files_.WriteLineEnd(file); }
+DosStatus HostDos::ReadLine(TextFile& file, ShellString& line) { return files_.ReadLine(file, line); }
+DosStatus HostDos::ReadChar(TextFile& file, char& c) { return files_.ReadChar(file, c); }
+DosStatus HostDos::AtEnd(TextFile& file, bool& end) { return files_.AtEnd(file, end); }
+DosStatus HostDos::CloseText(TextFile& file) { return files_.CloseText(file); }
+DosStatus HostDos::OpenForSize(SizedFile& file, const ShellString& name, std::uint16_t recordSize) {
+  return files_.OpenForSize(file, name.View(), recordSize);
+}
+DosStatus HostDos::FileSizeInRecords(SizedFile& file, std::uint32_t& records) {
+  return files_.FileSizeInRecords(file, records);
+}
+DosStatus HostDos::CloseSized(SizedFile& file) { return files_.CloseSized(file); }
+
+// Ctrl-C ends the shell at a prompt as at every other moment: DOS looks
+// for it during console input whatever the check says, and outside line
+// input the terminal sends it as a signal. The check has nothing left to
+// turn off.
+void HostDos::SetBreakCheck(bool) {}
+void HostDos::ClearScreen() { console_.ClearScreen(); }
+void HostDos::Write(std::string_view text) { console_.Write(text); }
+void HostDos::EndLine() { console_.EndLine(); }
+// The user may have changed the disk meanwhile, from elsewhere.
+ShellString HostDos::ReadConsoleLine() {
+  ShellString line = console_.ReadLine();
+  drives_.BeginCommand();
+  return line;
+}
+void HostDos::Pause(std::uint16_t milliseconds) {
+  console_.Pause(milliseconds);
+  drives_.BeginCommand();
+}
+
+void HostDos::IoFailure(DosStatus error, std::uint32_t location) {
+  if (childMode_) SwapInterruptVectors();
+  char report[64];
+  std::snprintf(report, sizeof report, "Runtime error %03u at %04X:%04X.", static_cast<unsigned>(error),
+                static_cast<unsigned>(location >> 16), static_cast<unsigned>(location & 0xFFFF));
+  if (console_.Column() != 0) console_.EndLine();
+  console_.Write(report);
+  console_.EndLine();
+  console_.Exit(error);
+}
+
+void HostDos::EndProgram(int exitCode) { console_.Exit(exitCode); }

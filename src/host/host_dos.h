@@ -1,0 +1,72 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "dos/dos.h"
+#include "host/host_console.h"
+#include "host/host_drives.h"
+#include "host/host_files.h"
+#include "host/os_console.h"
+
+// The DOS services realised on a host with long names (POSIX or Windows),
+// over the system calls of host/os_*.h.
+class HostDos final : public DosServices {
+ public:
+  // Reads TALMEX_DRIVES and the working directory; ends the process with
+  // exit code 2 and a line on stderr when they cannot be mapped.
+  HostDos(int argc, char** argv);
+
+  DosStatus FindFirst(const ShellString& pattern, std::uint8_t mask, FileEntry& entry) override;
+  DosStatus FindNext(FileEntry& entry) override;
+  char CurrentDrive() override;
+  DosStatus CurrentDirOfDrive(char drive, ShellString& directory) override;
+  DosStatus ChangeDir(const ShellString& path) override;
+  ShellString GetEnvVar(const ShellString& name) override;
+  ShellString ArgumentText(int n) override;
+  DosStatus RunProgram(const ShellString& program, const ShellString& tail) override;
+  void SwapInterruptVectors() override;
+
+  DosStatus OpenText(TextFile& file, const ShellString& name, TextMode mode) override;
+  DosStatus WriteText(TextFile& file, std::string_view text) override;
+  DosStatus WriteLineEnd(TextFile& file) override;
+  DosStatus ReadLine(TextFile& file, ShellString& line) override;
+  DosStatus ReadChar(TextFile& file, char& c) override;
+  DosStatus AtEnd(TextFile& file, bool& end) override;
+  DosStatus CloseText(TextFile& file) override;
+  DosStatus OpenForSize(SizedFile& file, const ShellString& name, std::uint16_t recordSize) override;
+  DosStatus FileSizeInRecords(SizedFile& file, std::uint32_t& records) override;
+  DosStatus CloseSized(SizedFile& file) override;
+
+  void SetBreakCheck(bool on) override;
+  void ClearScreen() override;
+  void Write(std::string_view text) override;
+  void EndLine() override;
+  ShellString ReadConsoleLine() override;
+  void Pause(std::uint16_t milliseconds) override;
+
+  [[noreturn]] void IoFailure(DosStatus error, std::uint32_t location) override;
+  [[noreturn]] void EndProgram(int exitCode) override;
+
+  // Starts the console; called once the command line has been looked at.
+  void StartConsole() {
+    console_.Start();
+    drives_.SetUtf8Names(os::HostNamesAreUtf8(console_.Utf8()));
+  }
+
+ private:
+  HostDrives drives_;
+  HostFiles files_{drives_};
+  HostConsole console_;
+  std::vector<std::string> args_;
+  bool childMode_ = false;
+  std::optional<std::string> bridgesDir_;  // looked up at the first PATH
+};
+
+// The host PATH in DOS form: each element on a drive as its DOS path, joined
+// with ";", then bridgesDir (a host directory, or "") unless PATH holds it.
+// At most 255 characters of whole directories: when all would not fit, the
+// directories without a .COM, .EXE or .BAT name go first, then whatever
+// still does not fit at the end; bridgesDir is never left out.
+std::string DosPathList(HostDrives& drives, std::string_view hostPath, const std::string& bridgesDir);

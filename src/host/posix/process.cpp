@@ -1,0 +1,115 @@
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+
+#include "host/os_process.h"
+#include "host/posix/errors.h"
+
+extern char** environ;
+
+namespace os {
+
+namespace {
+
+// Dispositions the shell or its console may have changed; the child starts
+// with the defaults like any program started from a prompt.
+constexpr int kResetSignals[] = {SIGINT,  SIGQUIT, SIGTSTP, SIGTERM, SIGHUP,  SIGPIPE,
+                                 SIGXFSZ, SIGCHLD, SIGTTOU, SIGTTIN, SIGWINCH};
+
+DosStatus ExecStatus(int error) {
+  switch (error) {
+    case ENOEXEC: return kDosBadFormat;
+    case ENOMEM:
+    case E2BIG: return kDosNotEnoughMemory;
+    default: return DosErrorOf(error);
+  }
+}
+
+// Between fork and exec only async-signal-safe calls are made.
+[[noreturn]] void ExecChild(const char* path, char* const* argv, int reportFd) {
+  struct sigaction dfl = {};
+  dfl.sa_handler = SIG_DFL;
+  sigemptyset(&dfl.sa_mask);
+  for (int sig : kResetSignals) sigaction(sig, &dfl, nullptr);
+  sigset_t none;
+  sigemptyset(&none);
+  sigprocmask(SIG_SETMASK, &none, nullptr);
+  execve(path, argv, environ);
+  int error = errno;
+  while (write(reportFd, &error, sizeof error) < 0 && errno == EINTR) {
+  }
+  _exit(127);
+}
+
+}  // namespace
+
+std::optional<std::string> Environment(std::string_view name) {
+  for (char** e = environ; *e; e++) {
+    std::string_view entry = *e;
+    if (entry.size() > name.size() && entry.substr(0, name.size()) == name && entry[name.size()] == '=') {
+      return std::string(entry.substr(name.size() + 1));
+    }
+  }
+  return std::nullopt;
+}
+
+// Found through the file that runs, wherever the package put it.
+std::string InstalledBridgesDir() {
+  std::error_code error;
+  std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (error) return std::string();
+  std::filesystem::path tools = self.parent_path().parent_path() / "share/talmex/tools";
+  for (const char* bridge : {"EDIT.COM", "QCCDOS.EXE", "QUAKE.EXE"}) {
+    if (!std::filesystem::is_regular_file(tools / bridge, error)) return std::string();
+  }
+  return tools.string();
+}
+
+bool IsProgramFile(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH));
+}
+
+DosStatus StartAndWait(const std::string& program, const std::vector<std::string>& words, int& exitCode) {
+  exitCode = 0;
+  std::vector<std::string> args = words;
+  std::string path = program;
+  std::vector<char*> argv;
+  argv.push_back(path.data());
+  for (std::string& word : args) argv.push_back(word.data());
+  argv.push_back(nullptr);
+
+  int report[2];
+  if (pipe2(report, O_CLOEXEC) != 0) return kDosNotEnoughMemory;
+  pid_t pid = fork();
+  if (pid < 0) {
+    close(report[0]);
+    close(report[1]);
+    return kDosNotEnoughMemory;
+  }
+  if (pid == 0) ExecChild(path.c_str(), argv.data(), report[1]);
+  close(report[1]);
+
+  // The pipe closes without a word when exec succeeded.
+  int error = 0;
+  ssize_t n;
+  do {
+    n = read(report[0], &error, sizeof error);
+  } while (n < 0 && errno == EINTR);
+  close(report[0]);
+
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  if (n == static_cast<ssize_t>(sizeof error)) return ExecStatus(error);
+  exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return kDosOk;
+}
+
+}  // namespace os
