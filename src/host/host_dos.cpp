@@ -73,8 +73,7 @@ HostDos::HostDos(int argc, char** argv) {
   std::optional<std::string> mapping = os::Environment("TALMEX_DRIVES");
   if (!drives_.Configure(mapping ? mapping->c_str() : nullptr, error) ||
       !drives_.StartAt(os::WorkingDirectory(), error)) {
-    std::fprintf(stderr, "talmex: %s\n", error.c_str());
-    std::exit(2);
+    os::EndShell(2, "talmex: " + error + "\n");
   }
   // The working directory is the current DOS directory from here on.
   drives_.ChangeDir(std::string_view());

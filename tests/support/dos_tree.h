@@ -33,6 +33,7 @@ struct TalmexRun {
   std::string drives;              // TALMEX_DRIVES; empty: leave it unset
   std::string path = "/usr/bin:/bin";
   std::vector<std::string> env;    // further NAME=value entries, or in place of the above
+  std::vector<std::string> command;  // what runs in place of the built talmex (wine talmex.exe)
   int timeoutSeconds = 60;
 };
 

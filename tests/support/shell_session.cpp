@@ -41,7 +41,7 @@ ShellSession::ShellSession(const TalmexRun& run, long long fileSizeLimit) {
       env.push_back(e);
     }
   }
-  std::vector<std::string> args = {TALMEX_BINARY};
+  std::vector<std::string> args = run.command.empty() ? std::vector<std::string>{TALMEX_BINARY} : run.command;
   for (const auto& a : run.args) args.push_back(a);
   std::vector<char*> argv, envp;
   for (auto& a : args) argv.push_back(a.data());

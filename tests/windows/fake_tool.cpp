@@ -1,4 +1,4 @@
-// Stands in for an editor, compiler or engine in the bridge tests: writes its
+// Stands in for an editor, compiler or engine in the Windows tests: adds its
 // name, working directory and arguments (as the C runtime splits them) to
 // %FAKE_LOG%, says so on its output and exits with %FAKE_STATUS%.
 #include <windows.h>
@@ -25,7 +25,7 @@ int wmain(int argc, wchar_t** argv) {
   std::string record = "prog=" + Utf8(name) + "\ncwd=" + Utf8(cwd) + "\n";
   for (int i = 1; i < argc; i++) record += "arg=" + Utf8(argv[i]) + "\n";
   if (const wchar_t* log = _wgetenv(L"FAKE_LOG")) {
-    if (FILE* file = _wfopen(log, L"wb")) {
+    if (FILE* file = _wfopen(log, L"ab")) {
       std::fwrite(record.data(), 1, record.size(), file);
       std::fclose(file);
     }

@@ -1,0 +1,260 @@
+// The Windows talmex.exe under Wine against the Linux talmex: the same keys
+// on the same world give the same screens, files, exit status and calls of
+// the programs started. The programs are stand-ins on each side: a copy of
+// fake_tool.exe under Wine (Wine does not wait for a Unix program), a shell
+// script that records the same on Linux. Run by the Windows stage
+// (scripts/test-windows), which sets TALMEX_WINDOWS_BUILD and the prefix.
+#include <sys/stat.h>
+#include <utime.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "support/dos_tree.h"
+#include "support/patch_world.h"
+
+using namespace patch_world;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Env(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? value : "";
+}
+
+// A Linux path as Wine shows it: on Z:, backslashes.
+std::string WinePath(std::string path) {
+  for (char& c : path) {
+    if (c == '/') c = '\\';
+  }
+  return "Z:" + path;
+}
+
+enum class Host { kLinux, kWindows };
+
+// The tree of one side; the world is laid out the same on both.
+struct Side {
+  Host host;
+  DosTree tree;
+
+  std::string Native(const std::string& relative = "") const {
+    return host == Host::kWindows ? WinePath(tree.Path(relative)) : tree.Path(relative);
+  }
+  // A program stand-in that records its name, directory and arguments in
+  // "ran" and says "fake ran".
+  void Program(const std::string& relative) const {
+    if (host == Host::kWindows) {
+      tree.File(relative, "");
+      fs::copy_file(Env("TALMEX_WINDOWS_BUILD") + "/test-programs/fake_tool.exe", tree.Path(relative),
+                    fs::copy_options::overwrite_existing);
+    } else {
+      tree.Tool(relative, "{ echo \"prog=${0##*/}\"; echo \"cwd=$PWD\"; for a in \"$@\"; do echo \"arg=$a\"; done; } >> \"" +
+                              tree.Path("ran") + "\"\nprintf 'fake ran\\r\\n'\nexit ${FAKE_STATUS:-0}");
+    }
+  }
+  // The record with this side's tree as <root> and "/" between components.
+  std::string Ran() const {
+    if (!tree.Exists("ran")) return "";
+    std::string ran = tree.Read("ran"), root = Native(), result;
+    for (std::size_t at; (at = ran.find(root)) != std::string::npos;) ran.replace(at, root.size(), "<root>");
+    for (char c : ran) {
+      if (c == '\r') continue;
+      result += c == '\\' ? '/' : c;
+    }
+    return result;
+  }
+};
+
+struct Outcome {
+  TalmexResult result;
+  std::string ran;
+};
+
+// The run of one side, the drives given as "C=" for the tree (or as they
+// stand when they name no tree), the tools on PATH.
+TalmexResult RunSide(const Side& side, const std::string& cwd, const std::string& keys, std::vector<std::string> args,
+                 std::string drives = "tree") {
+  TalmexRun run;
+  run.cwd = side.tree.Path(cwd);
+  run.args = std::move(args);
+  run.input = keys;
+  run.drives = drives == "tree" ? "C=" + side.Native() : drives;
+  if (side.host == Host::kWindows) {
+    run.command = {Env("TALMEX_WINE"), Env("TALMEX_WINDOWS_BUILD") + "/talmex.exe"};
+    run.path = "/usr/bin:/bin";
+    run.env = {"WINEPREFIX=" + Env("WINEPREFIX"), "WINEDEBUG=-all", "WINEDLLOVERRIDES=mscoree,mshtml=",
+               "WINEPATH=" + side.Native("tools"), "FAKE_LOG=" + side.Native("ran")};
+  } else {
+    run.path = side.tree.Path("tools") + ":/usr/bin:/bin";
+  }
+  return RunTalmex(run);
+}
+
+class WineAgainstLinux : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (Env("TALMEX_WINDOWS_BUILD").empty() || Env("TALMEX_WINE").empty() ||
+        !fs::exists(Env("TALMEX_WINDOWS_BUILD") + "/talmex.exe")) {
+      GTEST_SKIP() << "no Windows build to run (scripts/test-windows runs these)";
+    }
+  }
+
+  // Lays out the world on both sides, runs the same keys and compares all
+  // that the user and the programs see; the Windows outcome for more checks.
+  Outcome Both(const std::function<void(const Side&)>& world, const std::string& cwd, const std::string& keys,
+               const std::vector<std::string>& args = {"molp"}) {
+    world(linux_);
+    world(windows_);
+    Outcome on[2];
+    Side* sides[2] = {&linux_, &windows_};
+    for (int i = 0; i < 2; i++) {
+      on[i].result = RunSide(*sides[i], cwd, keys, args);
+      on[i].ran = sides[i]->Ran();
+    }
+    EXPECT_FALSE(on[1].result.timedOut);
+    EXPECT_EQ(on[1].result.exitCode, on[0].result.exitCode) << on[1].result.out << on[1].result.err;
+    EXPECT_EQ(on[1].result.out, on[0].result.out);
+    EXPECT_EQ(on[1].result.err, on[0].result.err);
+    EXPECT_EQ(on[1].ran, on[0].ran);
+    return on[1];
+  }
+
+  // The files of a side, for comparing what the shell wrote.
+  std::string Read(Host host, const std::string& relative) {
+    return (host == Host::kWindows ? windows_ : linux_).tree.Read(relative);
+  }
+
+  Side linux_{Host::kLinux, {}};
+  Side windows_{Host::kWindows, {}};
+};
+
+// QUAKE with QUAKE.EXE (a stand-in) and MYPATCH, the tools in TOOLS.
+void Usual(const Side& side) {
+  side.Program("quake/QUAKE.EXE");
+  side.tree.File("quake/id1/pak0.pak", "");
+  AddPatch(side.tree, "quake/mypatch", "../progs.dat\r\ndefs.qc\r\nweapons.qc\r\n", {"defs.qc", "weapons.qc"});
+  side.tree.Dir("tools");
+  side.Program("tools/QCCDOS.EXE");
+  side.Program("tools/EDIT.COM");
+}
+
+void WithIni(const Side& side) {
+  Usual(side);
+  side.tree.File("home/TALMEX.INI", kUsualIni);
+}
+
+TEST_F(WineAgainstLinux, StartUpToTheMenuAndTheFarewell) {
+  Outcome on = Both(WithIni, "home", "mypatch\rq\r");
+  EXPECT_EQ(on.result.exitCode, 0);
+  EXPECT_NE(on.result.out.find("Launching menu...."), std::string::npos) << on.result.out;
+  EXPECT_NE(on.result.out.find(kFarewell), std::string::npos) << on.result.out;
+}
+
+TEST_F(WineAgainstLinux, StartUpWithItsPausesAndTheToolsMissing) {
+  Outcome on = Both([](const Side& side) {
+    side.Program("quake/QUAKE.EXE");
+    AddPatch(side.tree, "quake/mypatch", "defs.qc\r\n", {"defs.qc"});
+  }, "quake", "mypatch\r", {});
+  EXPECT_EQ(on.result.exitCode, 1);
+  EXPECT_NE(on.result.out.find("Please put QCCDOS.EXE"), std::string::npos) << on.result.out;
+}
+
+// Started in the Quake directory without TALMEX.INI: the list of patches,
+// a wrong answer, then the patch; TALMEX.INI is written in DOS form.
+TEST_F(WineAgainstLinux, PatchSelectionWithTheListAndTalmexIni) {
+  Outcome on = Both([](const Side& side) {
+    Usual(side);
+    AddPatch(side.tree, "quake/second", "items.qc\r\n", {"items.qc"});
+    side.tree.Dir("quake/nopatch");
+  }, "quake", "list\rnosuch\rmypatch\rq\r");
+  EXPECT_EQ(on.result.exitCode, 0);
+  EXPECT_NE(on.result.out.find("The following are valid QuakeC Patches:"), std::string::npos) << on.result.out;
+  EXPECT_EQ(Read(Host::kWindows, "quake/TALMEX.INI"), "C:\\QUAKE\r\nC:\\QUAKE\\MYPATCH\r\n");
+  EXPECT_EQ(Read(Host::kWindows, "quake/TALMEX.INI"), Read(Host::kLinux, "quake/TALMEX.INI"));
+}
+
+// The scanner: long names under their aliases, line ends of every kind,
+// missing files counted, subdirectories by the word rules.
+TEST_F(WineAgainstLinux, TheScannerWithAliases) {
+  Outcome on = Both([](const Side& side) {
+    Usual(side);
+    side.tree.File("quake/mypatch/progs.src",
+                   "../progs.dat\r\ndefs.qc\nextras_long_name.qc\r\n// a comment\r\nsub/deep.qc missing.qc\r\n"
+                   "weapons_extra.qc\x1a" "after.qc\r\n");
+    side.tree.File("quake/mypatch/extras_long_name.qc", "");
+    side.tree.File("quake/mypatch/weapons_extra.qc", "");
+    side.tree.File("quake/mypatch/sub/deep.qc", "");
+  }, "quake", "mypatch\rq\r");
+  EXPECT_NE(on.result.out.find("EXTRAS~1"), std::string::npos) << on.result.out;
+  EXPECT_NE(on.result.out.find("WEAPON~1"), std::string::npos) << on.result.out;
+}
+
+// Every menu command, with the programs it starts: E and M give the editor
+// the host's spelling, N appends to PROGS.SRC in its own line ends, C runs
+// the compiler in the patch directory, T the game with the patch, L lists,
+// W changes the patch, Q ends.
+TEST_F(WineAgainstLinux, EveryMenuCommand) {
+  Outcome on = Both([](const Side& side) {
+    Usual(side);
+    side.tree.File("quake/mypatch/progs.src", "progs.dat\ndefs.qc\nweapons.qc");
+    side.tree.File("quake/mypatch/extra.qc", "");
+    side.tree.File("quake/mypatch/PROGS.DAT", std::string(1234, 'p'));
+    // The same stamp on both sides, shown in the status line.
+    utimbuf stamp{1700000000, 1700000000};
+    utime(side.tree.Path("quake/mypatch/PROGS.DAT").c_str(), &stamp);
+    AddPatch(side.tree, "quake/second", "progs.dat\r\nitems.qc\r\n", {"items.qc"});
+  }, "quake", "mypatch\rE\rweapons\rM\rN\rextra\rC\ry\rT\rL\r\rW\rsecond\rE\ritems\rQ\r");
+  EXPECT_EQ(on.result.exitCode, 0);
+  EXPECT_EQ(Read(Host::kWindows, "quake/mypatch/progs.src"), "progs.dat\ndefs.qc\nweapons.qc\nextra.qc\n");
+  EXPECT_NE(on.result.out.find("PROGS.DAT (1234 bytes) last modified on "), std::string::npos) << on.result.out;
+  EXPECT_EQ(on.ran,
+            "prog=EDIT.COM\ncwd=<root>/quake/mypatch\narg=weapons.qc\n"
+            "prog=EDIT.COM\ncwd=<root>/quake/mypatch\narg=progs.src\n"
+            "prog=EDIT.COM\ncwd=<root>/quake/mypatch\narg=extra.qc\n"
+            "prog=QCCDOS.EXE\ncwd=<root>/quake/mypatch\n"
+            "prog=QUAKE.EXE\ncwd=<root>/quake\narg=-game\narg=mypatch\n"
+            "prog=EDIT.COM\ncwd=<root>/quake/second\narg=items.qc\n");
+}
+
+// The ways a run ends: 2 for drives that cannot be mapped, before anything
+// is drawn; 255 with a line on stderr when the input ends or Ctrl-C is
+// typed at a prompt.
+TEST_F(WineAgainstLinux, ExitStatuses) {
+  Outcome ended = Both(WithIni, "home", "mypat");
+  EXPECT_EQ(ended.result.exitCode, 255);
+  EXPECT_EQ(ended.result.err, "talmex: console input ended\n");
+
+  TalmexResult interrupted[2] = {RunSide(linux_, "home", "myp\x03", {"molp"}), RunSide(windows_, "home", "myp\x03", {"molp"})};
+  EXPECT_EQ(interrupted[1].exitCode, 255);
+  EXPECT_EQ(interrupted[1].err, "talmex: interrupted\n");
+  EXPECT_EQ(interrupted[1].out, interrupted[0].out);
+
+  TalmexResult malformed[2] = {RunSide(linux_, "home", "", {}, "C"), RunSide(windows_, "home", "", {}, "C")};
+  EXPECT_EQ(malformed[1].exitCode, 2);
+  EXPECT_EQ(malformed[1].out, "");
+  EXPECT_EQ(malformed[1].err, "talmex: TALMEX_DRIVES: malformed entry \"C\" (expected LETTER=HOSTDIR)\n");
+  EXPECT_EQ(malformed[1].err, malformed[0].err);
+  TalmexResult missing = RunSide(windows_, "home", "", {}, "C=" + windows_.Native("nosuch"));
+  EXPECT_EQ(missing.exitCode, 2);
+  EXPECT_EQ(missing.err, "talmex: TALMEX_DRIVES: no such directory in entry \"C=" + windows_.Native("nosuch") + "\"\n");
+}
+
+// Without TALMEX_DRIVES the drives are the machine's own: Wine's Z: is /.
+TEST_F(WineAgainstLinux, WithoutMappingTheDrivesAreTheMachines) {
+  Usual(windows_);
+  TalmexResult result = RunSide(windows_, "quake", "mypatch\rq\r", {"molp"}, "");
+  EXPECT_EQ(result.exitCode, 0) << result.out << result.err;
+  std::string ini = windows_.tree.Read("quake/TALMEX.INI");
+  EXPECT_EQ(ini.rfind("Z:\\TMP\\TALMEX~", 0), 0u) << ini;
+  EXPECT_NE(ini.find("\\QUAKE\r\nZ:\\TMP\\TALMEX~"), std::string::npos) << ini;
+  EXPECT_EQ(ini.substr(ini.size() - 16), "\\QUAKE\\MYPATCH\r\n") << ini;
+}
+
+}  // namespace
