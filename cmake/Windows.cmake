@@ -70,6 +70,13 @@ if(TALMEX_TESTS)
     ${TALMEX_LINUX_BUILD}/talmex_wine_tests)
   set_tests_properties(win.e2e PROPERTIES TIMEOUT 600 SKIP_RETURN_CODE 77 ENVIRONMENT
     "TALMEX_WINDOWS_BUILD=${CMAKE_BINARY_DIR};TALMEX_WINE=${TALMEX_WINE}")
+
+  # talmex.exe on Wine's console in a tmux pane, started as the Linux tmux
+  # tests start talmex.
+  configure_file(tests/windows/wine_talmex.sh.in ${CMAKE_BINARY_DIR}/wine-talmex @ONLY
+    FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+  add_test(NAME win.console COMMAND bash ${CMAKE_SOURCE_DIR}/tests/windows/console_test.sh)
+  set_tests_properties(win.console PROPERTIES TIMEOUT 300 ENVIRONMENT "TALMEX_BINARY=${CMAKE_BINARY_DIR}/wine-talmex")
 endif()
 
 # The zip package: talmex.exe at the top, the bridges in tools\, the README.

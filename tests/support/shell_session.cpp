@@ -28,7 +28,9 @@ int MsLeft(Clock::time_point deadline) {
 
 ShellSession::ShellSession(const TalmexRun& run, long long fileSizeLimit) {
   int in[2], out[2], err[2];
-  if (pipe(in) || pipe(out) || pipe(err)) throw std::runtime_error("pipe failed");
+  // Close-on-exec: a session started meanwhile on another thread must not
+  // hold this one's pipes open.
+  if (pipe2(in, O_CLOEXEC) || pipe2(out, O_CLOEXEC) || pipe2(err, O_CLOEXEC)) throw std::runtime_error("pipe failed");
   std::vector<std::string> env = {"LANG=C", "LC_ALL=C", "HOME=/tmp", "PATH=" + run.path};
   if (!run.drives.empty()) env.push_back("TALMEX_DRIVES=" + run.drives);
   // A further entry of a name already set takes its place (LC_ALL=C.UTF-8).

@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <future>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -112,12 +114,13 @@ class WineAgainstLinux : public ::testing::Test {
                const std::vector<std::string>& args = {"molp"}) {
     world(linux_);
     world(windows_);
+    // Side by side: the compile's pause would otherwise be waited out twice.
     Outcome on[2];
-    Side* sides[2] = {&linux_, &windows_};
-    for (int i = 0; i < 2; i++) {
-      on[i].result = RunSide(*sides[i], cwd, keys, args);
-      on[i].ran = sides[i]->Ran();
-    }
+    auto windows = std::async(std::launch::async, [&] { return RunSide(windows_, cwd, keys, args); });
+    on[0].result = RunSide(linux_, cwd, keys, args);
+    on[1].result = windows.get();
+    on[0].ran = linux_.Ran();
+    on[1].ran = windows_.Ran();
     EXPECT_FALSE(on[1].result.timedOut);
     EXPECT_EQ(on[1].result.exitCode, on[0].result.exitCode) << on[1].result.out << on[1].result.err;
     EXPECT_EQ(on[1].result.out, on[0].result.out);
@@ -251,10 +254,12 @@ TEST_F(WineAgainstLinux, WithoutMappingTheDrivesAreTheMachines) {
   Usual(windows_);
   TalmexResult result = RunSide(windows_, "quake", "mypatch\rq\r", {"molp"}, "");
   EXPECT_EQ(result.exitCode, 0) << result.out << result.err;
+  // The tree's own directory has an alias of its own, which depends on what
+  // else lies in /tmp.
   std::string ini = windows_.tree.Read("quake/TALMEX.INI");
-  EXPECT_EQ(ini.rfind("Z:\\TMP\\TALMEX~", 0), 0u) << ini;
-  EXPECT_NE(ini.find("\\QUAKE\r\nZ:\\TMP\\TALMEX~"), std::string::npos) << ini;
-  EXPECT_EQ(ini.substr(ini.size() - 16), "\\QUAKE\\MYPATCH\r\n") << ini;
+  EXPECT_TRUE(std::regex_match(ini, std::regex(R"(Z:\\TMP\\([A-Z0-9_-]{1,6}~[0-9]{1,2})\\QUAKE\r\n)"
+                                               R"(Z:\\TMP\\\1\\QUAKE\\MYPATCH\r\n)")))
+      << ini;
 }
 
 }  // namespace

@@ -1,0 +1,70 @@
+#!/bin/bash
+# talmex.exe on a Windows console: Wine's console in a tmux pane (Wine makes
+# one on a Unix terminal). Keys arrive as console input events: typed
+# characters, Backspace and Ctrl-S erase, also across the wrap at the
+# console's 80 columns, keys that type nothing are ignored, a character
+# beyond ASCII is typed and shown; the menu comes on a cleared screen;
+# Ctrl-C at a prompt ends the shell with 255 and its line; Q ends it with
+# the farewell and 0; the terminal is left as found. (Wine's console takes
+# a lone Esc as the start of Alt and a key, so the Esc key is not tested.)
+source "$(dirname "${BASH_SOURCE[0]}")/../scripts/tmux_lib.sh"
+
+make_drive
+make_patch MYMOD ../progs.dat defs.qc
+PATCH_PROMPT="Please enter the QuakeC Game Patch (enter 'list' for a list of patches: "
+EDIT_PROMPT="Please enter QC file you wish to edit: "
+
+start_shell keys "$WORK/c/QUAKE" molp
+expect_rows_from 5 72 5 <<<"$PATCH_PROMPT"
+# Eight characters fill the row: the cursor is on the next row at once.
+keys mymodxyz
+expect_rows_from 5 0 6 <<<"${PATCH_PROMPT}mymodxyz"
+hexkeys 7f
+expect_rows_from 5 79 5 <<<"${PATCH_PROMPT}mymodxy"
+keys z12
+expect_rows_from 5 2 6 <<<"${PATCH_PROMPT}mymodxyz
+12"
+hexkeys 7f 08 13
+expect_rows_from 5 79 5 <<<"${PATCH_PROMPT}mymodxy"
+tmx send-keys -t "$TARGET" Left Home End Delete Up F1 F3
+keys Q
+expect_rows_from 5 0 6 <<<"${PATCH_PROMPT}mymodxyQ"
+hexkeys 7f 7f 7f
+expect_rows_from 5 77 5 <<<"${PATCH_PROMPT}mymod"
+hexkeys 0d
+expect_screen 14 12 <<EOF
+Available .QC Files:
+      DEFS
+
+
+$MENU_LINES
+Enter choice:
+EOF
+keys e
+hexkeys 0d
+expect_rows_from 13 39 13 <<<"$EDIT_PROMPT"
+keys "café"
+expect_rows_from 13 43 13 <<<"${EDIT_PROMPT}café"
+hexkeys 03
+wait_exit
+expect_eq "exit code after Ctrl-C" "$EXIT_CODE" 255
+expect_rows_from 13 0 15 <<<"${EDIT_PROMPT}café
+talmex: interrupted"
+expect_mode_restored
+
+rm -f "$WORK/c/QUAKE/TALMEX.INI"  # written once the patch was chosen
+start_shell quit "$WORK/c/QUAKE" molp
+expect_rows_from 5 72 5 <<<"$PATCH_PROMPT"
+keys mymod
+hexkeys 0d
+expect_rows_from 12 14 12 <<<"Enter choice: "
+keys q
+hexkeys 0d
+wait_exit
+expect_eq "exit code after Q" "$EXIT_CODE" 0
+expect_screen 0 3 <<'END'
+Thank you for using the Zorvane v0.8 Beta.
+*
+      you might think this needs or bug reports.
+END
+expect_mode_restored
