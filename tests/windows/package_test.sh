@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The Windows zip from cpack holds the bridges as built and the README, and
+# The Windows zip from cpack holds talmex.exe and the bridges as built and the README, and
 # every Windows program of the build needs no DLL beyond the system's.
 set -uo pipefail
 
@@ -24,9 +24,7 @@ for bridge in EDIT.COM QCCDOS.EXE QUAKE.EXE; do
   cmp -s "$tmp/unpacked/tools/$bridge" "$build/tools/$bridge" || fail "the zip's tools/$bridge is not the built one"
 done
 cmp -s "$tmp/unpacked/README.md" "$TALMEX_SOURCE_DIR/README.md" || fail "the zip's README.md is not the README"
-if [ -f "$build/talmex.exe" ]; then
-  cmp -s "$tmp/unpacked/talmex.exe" "$build/talmex.exe" || fail "the zip's talmex.exe is not the built one"
-fi
+cmp -s "$tmp/unpacked/talmex.exe" "$build/talmex.exe" || fail "the zip's talmex.exe is not the built one"
 
 # Linked statically: no C++ runtime, GCC or thread DLL beside the programs.
 system_dlls=' kernel32.dll msvcrt.dll shell32.dll user32.dll advapi32.dll ntdll.dll '
@@ -43,4 +41,4 @@ done < <(find "$build" -path "$build/wine-prefix" -prune -o \( -name '*.exe' -o 
   -type f -print0)
 [ "$programs" -ge 5 ] || fail "found only $programs Windows programs in $build"
 
-finish package_test "$(basename "${zips[0]}") holds the bridges and the README; $programs programs need only system DLLs"
+finish package_test "$(basename "${zips[0]}") holds talmex.exe, the bridges and the README; $programs programs need only system DLLs"

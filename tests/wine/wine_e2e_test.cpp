@@ -262,4 +262,28 @@ TEST_F(WineAgainstLinux, WithoutMappingTheDrivesAreTheMachines) {
       << ini;
 }
 
+// Unpacked as the zip has it, talmex.exe finds the bridges in tools\ beside
+// it with nothing on PATH: they come last in the DOS PATH.
+TEST_F(WineAgainstLinux, BesideItsBridgesAsUnpacked) {
+  const DosTree& tree = windows_.tree;
+  windows_.Program("quake/QUAKE.EXE");
+  AddPatch(tree, "quake/mypatch", "progs.dat\r\ndefs.qc\r\n", {"defs.qc"});
+  std::string build = Env("TALMEX_WINDOWS_BUILD");
+  tree.Dir("zorvane/tools");
+  fs::copy_file(build + "/talmex.exe", tree.Path("zorvane/talmex.exe"));
+  for (const char* bridge : {"EDIT.COM", "QCCDOS.EXE", "QUAKE.EXE"}) {
+    fs::copy_file(build + "/tools/" + bridge, tree.Path("zorvane/tools/") + bridge);
+  }
+  TalmexRun run;
+  run.cwd = tree.Path("quake");
+  run.args = {"molp"};
+  run.input = "mypatch\rq\r";
+  run.drives = "C=" + windows_.Native();
+  run.command = {Env("TALMEX_WINE"), tree.Path("zorvane/talmex.exe")};
+  run.env = {"WINEPREFIX=" + Env("WINEPREFIX"), "WINEDEBUG=-all", "WINEDLLOVERRIDES=mscoree,mshtml="};
+  TalmexResult result = RunTalmex(run);
+  EXPECT_EQ(result.exitCode, 0) << result.out << result.err;
+  EXPECT_NE(result.out.find("QuakeC Compilier found...\r\nEDIT.COM found..."), std::string::npos) << result.out;
+}
+
 }  // namespace
