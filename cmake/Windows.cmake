@@ -23,6 +23,12 @@ if(TALMEX_TESTS)
   gtest_discover_tests(talmex_os_tests TEST_PREFIX win.
     DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120 PROPERTIES TIMEOUT 120)
 
+  # The shared DOS view over the Windows system calls.
+  add_executable(talmex_host_tests tests/windows/host_drives_test.cpp)
+  target_link_libraries(talmex_host_tests PRIVATE talmex_host gtest gtest_main)
+  gtest_discover_tests(talmex_host_tests TEST_PREFIX win.
+    DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120 PROPERTIES TIMEOUT 120)
+
   # The unit tests that need nothing of the POSIX host.
   add_executable(talmex_dos_tests
     tests/console_writer_test.cpp
