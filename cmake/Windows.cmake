@@ -19,6 +19,7 @@ if(TALMEX_TESTS)
   # The Windows system calls of the host layer.
   add_executable(talmex_os_tests tests/windows/os_test.cpp)
   target_link_libraries(talmex_os_tests PRIVATE talmex_os gtest gtest_main)
+  target_include_directories(talmex_os_tests PRIVATE tests)
   add_dependencies(talmex_os_tests fake_tool)
   gtest_discover_tests(talmex_os_tests TEST_PREFIX win.
     DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120 PROPERTIES TIMEOUT 120)
@@ -26,6 +27,7 @@ if(TALMEX_TESTS)
   # The shared DOS view over the Windows system calls.
   add_executable(talmex_host_tests tests/windows/host_drives_test.cpp)
   target_link_libraries(talmex_host_tests PRIVATE talmex_host gtest gtest_main)
+  target_include_directories(talmex_host_tests PRIVATE tests)
   gtest_discover_tests(talmex_host_tests TEST_PREFIX win.
     DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120 PROPERTIES TIMEOUT 120)
 
@@ -62,6 +64,7 @@ if(TALMEX_TESTS)
   set_target_properties(fake_tool PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/test-programs)
   add_executable(talmex_bridges_tests tests/windows/bridges_test.cpp)
   target_link_libraries(talmex_bridges_tests PRIVATE talmex_os gtest gtest_main)
+  target_include_directories(talmex_bridges_tests PRIVATE tests)
   add_dependencies(talmex_bridges_tests talmex_bridge fake_tool)
   gtest_discover_tests(talmex_bridges_tests TEST_PREFIX win.
     DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120 PROPERTIES TIMEOUT 300)

@@ -13,16 +13,11 @@
 #include <vector>
 
 #include "host/windows/command_line.h"
+#include "windows/test_dirs.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-fs::path BuildDir() {
-  wchar_t module[MAX_PATH];
-  GetModuleFileNameW(nullptr, module, MAX_PATH);
-  return fs::path(module).parent_path();
-}
 
 struct Result {
   DWORD status = 0;
@@ -34,16 +29,8 @@ using Env = std::map<std::wstring, std::wstring>;
 
 class Bridges : public ::testing::Test {
  protected:
-  void SetUp() override {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    root_ = fs::temp_directory_path() / ("talmex-bridges-" + std::to_string(GetCurrentProcessId()) + "-" + info->name());
-    fs::remove_all(root_);
-    fs::create_directories(root_);
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    fs::remove_all(root_, ignored);
-  }
+  void SetUp() override { root_ = FreshTestDir("talmex-bridges-"); }
+  void TearDown() override { RemoveTestDir(root_); }
 
   fs::path Dir(const std::string& name) {
     fs::path dir = root_ / name;

@@ -13,6 +13,7 @@
 #include "host/host_dos.h"
 #include "host/host_drives.h"
 #include "host/windows/wide.h"
+#include "windows/test_dirs.h"
 
 namespace fs = std::filesystem;
 
@@ -21,9 +22,7 @@ namespace {
 class WindowsDrives : public ::testing::Test {
  protected:
   void SetUp() override {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    root_ = fs::temp_directory_path() / ("talmex drives " + std::to_string(GetCurrentProcessId()) + " " + info->name());
-    fs::remove_all(root_);
+    root_ = FreshTestDir("talmex drives ");
     for (const char* dir : {"Quake World/MyMod/Sub Dir", "Quake World/id1"}) fs::create_directories(root_ / dir);
     for (const char* file : {"Quake World/QUAKE.EXE", "Quake World/MyMod/Weapons.qc",
                              "Quake World/MyMod/extras_long_name.qc", "Quake World/MyMod/Sub Dir/deep.qc"}) {
@@ -33,8 +32,7 @@ class WindowsDrives : public ::testing::Test {
   }
   void TearDown() override {
     fs::current_path(saved_);
-    std::error_code ignored;
-    fs::remove_all(root_, ignored);
+    RemoveTestDir(root_);
   }
   // The tree's directory as Windows spells it, "\" and all.
   std::string Native(const std::string& relative = "") const {

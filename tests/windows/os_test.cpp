@@ -16,31 +16,16 @@
 #include "host/os_process.h"
 #include "host/windows/errors.h"
 #include "host/windows/wide.h"
+#include "windows/test_dirs.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-fs::path BuildDir() {
-  wchar_t module[MAX_PATH];
-  GetModuleFileNameW(nullptr, module, MAX_PATH);
-  return fs::path(module).parent_path();
-}
-
 class WindowsOs : public ::testing::Test {
  protected:
-  void SetUp() override {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    root_ = fs::temp_directory_path() / ("talmex-os-" + std::to_string(GetCurrentProcessId()) + "-" + info->name());
-    fs::remove_all(root_);
-    fs::create_directories(root_);
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    for (const auto& entry : fs::recursive_directory_iterator(root_, ignored))
-      SetFileAttributesW(entry.path().c_str(), FILE_ATTRIBUTE_NORMAL);
-    fs::remove_all(root_, ignored);
-  }
+  void SetUp() override { root_ = FreshTestDir("talmex-os-"); }
+  void TearDown() override { RemoveTestDir(root_); }
   // The shared form of a path below the root: UTF-8, "/".
   std::string Shared(const std::string& relative = "") const {
     std::string path = SharedPath(root_.wstring());
