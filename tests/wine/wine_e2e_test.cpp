@@ -249,6 +249,18 @@ TEST_F(WineAgainstLinux, ExitStatuses) {
   EXPECT_EQ(missing.err, "talmex: TALMEX_DRIVES: no such directory in entry \"C=" + windows_.Native("nosuch") + "\"\n");
 }
 
+// A read-only TALMEX.INI is read, but writing it after the patch question
+// is refused: the run ends with its runtime error, the file as it was.
+TEST_F(WineAgainstLinux, RuntimeErrorOnAReadOnlyFile) {
+  Outcome on = Both([](const Side& side) {
+    WithIni(side);
+    chmod(side.tree.Path("home/TALMEX.INI").c_str(), 0444);
+  }, "home", "mypatch\r");
+  EXPECT_EQ(on.result.exitCode, 5);
+  EXPECT_NE(on.result.out.find("Runtime error 005 at "), std::string::npos) << on.result.out;
+  EXPECT_EQ(Read(Host::kWindows, "home/TALMEX.INI"), kUsualIni);
+}
+
 // Without TALMEX_DRIVES the drives are the machine's own: Wine's Z: is /.
 TEST_F(WineAgainstLinux, WithoutMappingTheDrivesAreTheMachines) {
   Usual(windows_);
