@@ -7,6 +7,7 @@
 # Ctrl-C at a prompt ends the shell with 255 and its line; Q ends it with
 # the farewell and 0; the terminal is left as found. (Wine's console takes
 # a lone Esc as the start of Alt and a key, so the Esc key is not tested.)
+# The editor, a Windows stand-in, gets the console and gives it back.
 source "$(dirname "${BASH_SOURCE[0]}")/../scripts/tmux_lib.sh"
 
 make_drive
@@ -67,4 +68,27 @@ Thank you for using the Zorvane v0.8 Beta.
 *
       you might think this needs or bug reports.
 END
+expect_mode_restored
+
+cp "${TALMEX_WINDOWS_BUILD:?}/test-programs/fake_tool.exe" "$WORK/c/TOOLS/EDIT.COM"
+rm -f "$WORK/c/QUAKE/TALMEX.INI"
+start_shell edit "$WORK/c/QUAKE" molp
+expect_rows_from 5 72 5 <<<"$PATCH_PROMPT"
+keys mymod
+hexkeys 0d
+expect_rows_from 12 14 12 <<<"Enter choice: "
+keys e
+hexkeys 0d
+expect_rows_from 13 39 13 <<<"$EDIT_PROMPT"
+keys defs
+hexkeys 0d
+# Back from the editor: the menu again, and it takes keys.
+expect_rows_from 12 14 12 <<<"Enter choice: "
+wait_for_file "$WORK/fake.log"
+grep -qx 'prog=EDIT.COM' "$WORK/fake.log" && grep -qx 'arg=DEFS.QC' "$WORK/fake.log" ||
+  fail "the editor's record: $(cat "$WORK/fake.log")"
+keys q
+hexkeys 0d
+wait_exit
+expect_eq "exit code after the editor and Q" "$EXIT_CODE" 0
 expect_mode_restored
