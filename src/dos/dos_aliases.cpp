@@ -1,10 +1,12 @@
 #include "dos/dos_aliases.h"
 
 std::vector<FixedString<12>> MakeDosNames(const std::vector<std::string_view>& names) {
-  std::vector<FixedString<12>> result(names.size());
+  std::vector<std::uint32_t> numbers(names.size(), 0);
   std::vector<std::uint32_t> byDosName = PlaceTableFor(names.size());
   GiveDosNames(
-      names.size(), [&](std::size_t i) { return names[i]; },
-      [&](std::size_t i) -> FixedString<12>& { return result[i]; }, byDosName);
+      names.size(), [&](std::size_t i) { return names[i]; }, [&](std::size_t i) { __builtin_prefetch(names[i].data()); },
+      [&](std::size_t i) -> std::uint32_t& { return numbers[i]; }, byDosName);
+  std::vector<FixedString<12>> result(names.size());
+  for (std::size_t i = 0; i < names.size(); i++) result[i] = DosNameOf(names[i], numbers[i]);
   return result;
 }

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,15 +29,27 @@ inline constexpr std::array<bool, 256> kDosNameChars = [] {
 
 inline bool IsDosNameChar(unsigned char c) { return kDosNameChars[c]; }
 
+// Each byte as an alias keeps it: its capital where DOS allows it in a
+// name, else 0.
+inline constexpr std::array<char, 256> kAliasChars = [] {
+  std::array<char, 256> table{};
+  for (int c = 0; c < 256; c++) {
+    char upper = static_cast<char>(c >= 'a' && c <= 'z' ? c - 0x20 : c);
+    if (kDosNameChars[static_cast<unsigned char>(upper)]) table[c] = upper;
+  }
+  return table;
+}();
+
 // Up to limit characters of text that DOS allows in a name, upper case.
 inline FixedString<12> ValidChars(std::string_view text, std::size_t limit) {
-  FixedString<12> result;
-  for (char c : text) {
-    if (result.Length() == limit) break;
-    c = UpperChar(c);
-    if (IsDosNameChar(static_cast<unsigned char>(c))) result.Append(c);
+  char kept[12];
+  std::size_t n = 0;
+  for (std::size_t i = 0; i < text.size() && n < limit; i++) {
+    char c = kAliasChars[static_cast<unsigned char>(text[i])];
+    kept[n] = c;
+    n += c != 0;
   }
-  return result;
+  return FixedString<12>(std::string_view(kept, n));
 }
 
 inline bool IsValidDosName(std::string_view name) {
@@ -52,29 +66,61 @@ inline bool IsValidDosName(std::string_view name) {
   return true;
 }
 
-// The DOS names given so far, as places in the result; the table is kept
-// as the listing's lookup by DOS name.
-template <typename NameAt>
-class NameSet {
- public:
-  NameSet(std::vector<std::uint32_t>& slots, const NameAt& nameAt) : nameAt_(nameAt), slots_(slots) {}
-  bool Contains(std::string_view name) const { return slots_[Slot(name)] != 0; }
-  // Takes the name that place at holds; false when it was taken already.
-  bool Take(std::size_t at) { return Take(at, HashOf(nameAt_(at).View())); }
-  bool Take(std::size_t at, std::uint32_t hash) {
-    std::uint32_t& slot = slots_[PlaceSlot(slots_, hash, [&](std::uint32_t place) { return nameAt_(place) == nameAt_(at); })];
-    if (slot != 0) return false;
-    slot = static_cast<std::uint32_t>(at + 1);
-    return true;
-  }
-
- private:
-  std::size_t Slot(std::string_view name) const {
-    return PlaceSlot(slots_, HashOf(name), [&](std::uint32_t at) { return nameAt_(at) == name; });
-  }
-  const NameAt& nameAt_;
-  std::vector<std::uint32_t>& slots_;
+// What an alias keeps of a host name: up to six characters of its base
+// and three of its extension, those DOS allows, in capitals.
+struct AliasParts {
+  FixedString<12> base, ext;
 };
+
+inline AliasParts AliasPartsOf(std::string_view name) {
+  while (!name.empty() && name.front() == '.') name.remove_prefix(1);
+  std::size_t dot = name.rfind('.');
+  AliasParts parts;
+  parts.base = ValidChars(name.substr(0, dot), 6);
+  if (dot != std::string_view::npos) parts.ext = ValidChars(name.substr(dot + 1), 3);
+  if (parts.base.Empty()) parts.base = "_";
+  return parts;
+}
+
+// The alias of that number: as much of the base as leaves room for "~N".
+// part, when given, gets what the alias keeps of the base with the
+// extension: aliases of one part are told apart by their numbers alone.
+inline FixedString<12> AliasOf(const AliasParts& parts, unsigned number, FixedString<12>* part = nullptr) {
+  char tail[12];
+  std::size_t tailAt = sizeof tail;
+  for (unsigned rest = number; rest != 0 || tailAt == sizeof tail; rest /= 10) {
+    tail[--tailAt] = static_cast<char>('0' + rest % 10);
+  }
+  tail[--tailAt] = '~';
+  std::size_t tailLength = sizeof tail - tailAt;
+  // A tail past eight keeps all the base; the twelve cut it then.
+  std::size_t kept = tailLength <= 8 ? std::min(parts.base.Length(), 8 - tailLength) : parts.base.Length();
+  std::size_t extLength = parts.ext.Length();
+  // Built in one buffer and cut to twelve, as a name of twelve takes it.
+  char text[32];
+  std::memcpy(text, parts.base.View().data(), kept);
+  if (part) {
+    text[kept] = '.';
+    std::memcpy(text + kept + 1, parts.ext.View().data(), extLength);
+    *part = std::string_view(text, kept + 1 + extLength);
+  }
+  std::size_t length = kept;
+  std::memcpy(text + length, tail + tailAt, tailLength);
+  length += tailLength;
+  if (extLength != 0) {
+    text[length++] = '.';
+    std::memcpy(text + length, parts.ext.View().data(), extLength);
+    length += extLength;
+  }
+  return FixedString<12>(std::string_view(text, length));
+}
+
+inline FixedString<12> DosNameOf(std::string_view hostName, std::uint32_t aliasNumber) {
+  if (aliasNumber != 0) return AliasOf(AliasPartsOf(hostName), aliasNumber);
+  FixedString<12> dos;
+  for (char c : hostName) dos.Append(UpperChar(c));
+  return dos;
+}
 
 // A number for each short text (an alias's basis or kept part), 0 until
 // set: a flat table, since there are as many as there are long names.
@@ -112,25 +158,46 @@ class NumberOfText {
   std::size_t used_ = 0;
 };
 
-// Gives the DOS names in place: hostAt(i) is the host name of place i in
-// host order, dosAt(i) its DOS name, empty on entry. byDosName, made by
+// The same text where letters are taken without case.
+inline bool SameWithoutCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); i++) {
+    if (UpperChar(a[i]) != UpperChar(b[i])) return false;
+  }
+  return true;
+}
+
+// Gives the DOS names: hostAt(i) is the host name of place i in host
+// order, askFor(i) asks for it ahead of its use (the names may lie in
+// another order); numberAt(i), 0 on entry, gets the number of its alias, or stays 0
+// where the name in capitals is its DOS name. byDosName, made by
 // PlaceTableFor(count), finds each place by its DOS name afterwards.
-template <typename HostAt, typename DosAt>
-void GiveDosNames(std::size_t count, const HostAt& hostAt, const DosAt& dosAt, std::vector<std::uint32_t>& byDosName) {
+template <typename HostAt, typename AskFor, typename NumberAt>
+void GiveDosNames(std::size_t count, const HostAt& hostAt, const AskFor& askFor, const NumberAt& numberAt,
+                  std::vector<std::uint32_t>& byDosName) {
+  constexpr std::size_t kNameAhead = 32;
   std::vector<bool> named(count, false);
-  NameSet<DosAt> taken(byDosName, dosAt);
   bool tildeTaken = false;  // a host name that looks like an alias kept as it is
   // The hash folds case: that of the host name is that of its upper case.
+  // Only names kept in capitals are in the table yet, so two are the same
+  // DOS name where they are the same without case.
   ForEachHashed(
-      count, byDosName, [&](std::size_t i) { return hostAt(i).size() > 12 ? 0u : HashOf(hostAt(i)); },
+      count, byDosName,
+      [&](std::size_t i) {
+        if (i + kNameAhead < count) askFor(i + kNameAhead);
+        return hostAt(i).size() > 12 ? 0u : HashOf(hostAt(i));
+      },
       [&](std::size_t i, std::uint32_t hash) {
         std::string_view name = hostAt(i);
         if (name.size() > 12) return;
-        FixedString<12>& dos = dosAt(i);
-        for (char c : name) dos.Append(UpperChar(c));
-        named[i] = IsValidDosName(dos.View()) && taken.Take(i, hash);
-        if (!named[i]) dos.Clear();
-        if (named[i] && dos.View().find('~') != std::string_view::npos) tildeTaken = true;
+        FixedString<12> dos = DosNameOf(name, 0);
+        if (!IsValidDosName(dos.View())) return;
+        std::uint32_t& slot = byDosName[PlaceSlot(
+            byDosName, hash, [&](std::uint32_t place) { return SameWithoutCase(hostAt(place), name); })];
+        if (slot != 0) return;
+        slot = static_cast<std::uint32_t>(i + 1);
+        named[i] = true;
+        if (dos.View().find('~') != std::string_view::npos) tildeTaken = true;
       });
   // Numbers go up per basis, so a directory of thousands of similar long
   // names is not searched from ~1 again for each of them. Bases that share
@@ -139,59 +206,72 @@ void GiveDosNames(std::size_t count, const HostAt& hostAt, const DosAt& dosAt, s
   // taken, so a basis goes on behind it without trying them one by one.
   // An alias is thus never one given before (the part and the number make
   // it); only a host name of that form can hold it already, and without
-  // one the aliases go into the table at the end, their slots asked for
-  // ahead.
+  // one an alias goes into a free slot with no name compared, its slot
+  // asked for ahead.
+  constexpr std::size_t kAhead = 16;
+  std::uint32_t aheadPlace[kAhead], aheadHash[kAhead];
+  std::size_t pending = 0, mask = byDosName.size() - 1;
+  auto putFree = [&](std::uint32_t place, std::uint32_t hash) {
+    std::size_t at = hash & mask;
+    while (byDosName[at] != 0) at = (at + 1) & mask;
+    byDosName[at] = place + 1;
+  };
+  // Names in host order mostly share their basis and part with the name
+  // before: those of the last are kept, and their numbers found again only
+  // where they change (only then does a table grow and move its numbers).
   NumberOfText nextOfBasis, highestOfPart;
+  FixedString<12> lastBasis, lastPart;
+  unsigned* nextOfLast = nullptr;
+  unsigned* highestOfLast = nullptr;
   for (std::size_t i = 0; i < count; i++) {
+    if (i + kNameAhead < count) askFor(i + kNameAhead);
     if (named[i]) continue;
-    std::string_view name = hostAt(i);
-    while (!name.empty() && name.front() == '.') name.remove_prefix(1);
-    std::size_t dot = name.rfind('.');
-    FixedString<12> base = ValidChars(name.substr(0, dot), 6);
-    FixedString<12> ext = dot == std::string_view::npos ? FixedString<12>() : ValidChars(name.substr(dot + 1), 3);
-    if (base.Empty()) base = "_";
-    FixedString<12> basis = base;
+    AliasParts parts = AliasPartsOf(hostAt(i));
+    FixedString<12> basis = parts.base;
     basis.Append('.');
-    basis.Append(ext.View());
-    unsigned& next = nextOfBasis[basis.View()];
+    basis.Append(parts.ext.View());
+    if (!nextOfLast || !(basis == lastBasis)) {
+      nextOfLast = &nextOfBasis[basis.View()];
+      lastBasis = basis;
+    }
+    unsigned& next = *nextOfLast;
     for (unsigned number = next + 1;; number++) {
-      char tail[12];
-      std::size_t tailAt = sizeof tail;
-      for (unsigned rest = number; rest != 0 || tailAt == sizeof tail; rest /= 10) {
-        tail[--tailAt] = static_cast<char>('0' + rest % 10);
+      FixedString<12> part;
+      FixedString<12> alias = AliasOf(parts, number, &part);
+      if (!highestOfLast || !(part == lastPart)) {
+        highestOfLast = &highestOfPart[part.View()];
+        lastPart = part;
       }
-      tail[--tailAt] = '~';
-      std::size_t tailLength = sizeof tail - tailAt;
-      FixedString<12> part = base.View().substr(0, 8 - tailLength);
-      part.Append('.');
-      part.Append(ext.View());
-      unsigned& highest = highestOfPart[part.View()];
+      unsigned& highest = *highestOfLast;
       if (highest >= number) {
         number = highest;  // the loop goes on at the one behind it
         continue;
       }
-      FixedString<12> candidate = base.View().substr(0, 8 - tailLength);
-      candidate.Append(std::string_view(tail + tailAt, tailLength));
-      if (!ext.Empty()) {
-        candidate.Append('.');
-        candidate.Append(ext.View());
+      std::uint32_t hash = HashOf(alias.View());
+      if (tildeTaken) {
+        std::uint32_t& slot = byDosName[PlaceSlot(byDosName, hash, [&](std::uint32_t place) {
+          return DosNameOf(hostAt(place), numberAt(place)) == alias.View();
+        })];
+        if (slot != 0) continue;
+        slot = static_cast<std::uint32_t>(i + 1);
+      } else {
+        // The one put kAhead aliases ago goes in, its slot long asked for.
+        std::size_t ring = pending++ % kAhead;
+        if (pending > kAhead) putFree(aheadPlace[ring], aheadHash[ring]);
+        aheadPlace[ring] = static_cast<std::uint32_t>(i);
+        aheadHash[ring] = hash;
+        __builtin_prefetch(&byDosName[hash & mask]);
       }
-      if (!tildeTaken || !taken.Contains(candidate.View())) {
-        dosAt(i) = candidate;
-        if (tildeTaken) taken.Take(i);
-        next = highest = number;
-        break;
-      }
+      numberAt(i) = number;
+      next = highest = number;
+      break;
     }
   }
-  if (!tildeTaken) {
-    ForEachHashed(
-        count, byDosName, [&](std::size_t i) { return named[i] ? 0u : HashOf(dosAt(i).View()); },
-        [&](std::size_t i, std::uint32_t hash) {
-          if (!named[i]) taken.Take(i, hash);
-        });
+  for (std::size_t k = pending > kAhead ? pending - kAhead : 0; k < pending; k++) {
+    putFree(aheadPlace[k % kAhead], aheadHash[k % kAhead]);
   }
 }
+
 
 std::vector<FixedString<12>> MakeDosNames(const std::vector<std::string_view>& sortedHostNames);
 inline std::vector<FixedString<12>> MakeDosNames(const std::vector<std::string>& sortedHostNames) {

@@ -4,52 +4,66 @@
 #include <array>
 #include <bit>
 #include <cstring>
-#include <numeric>
 
 #include "dos/dos_aliases.h"
 #include "dos/text.h"
 
 namespace {
 
-// The first eight bytes, the first the highest: as numbers these keys
-// order as the texts do, up to texts that share them.
-std::uint64_t OrderKey(std::string_view text) {
-  std::uint64_t key = 0;
-  if (text.size() >= 8) {
-    std::memcpy(&key, text.data(), 8);
-    return std::endian::native == std::endian::little ? __builtin_bswap64(key) : key;
+// The first eight bytes of the text at that place, ended by a NUL, where
+// eight bytes can be read, the first the highest and those from the NUL on
+// cleared: as numbers these keys order as the texts do, up to texts that
+// share them. Loaded in one piece.
+std::uint64_t KeyAt(const char* text) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101u, kHigh = 0x80 * kOnes;
+  if constexpr (std::endian::native == std::endian::big) {
+    std::uint64_t key = 0;
+    std::size_t length = strnlen(text, 8);
+    for (std::size_t i = 0; i < 8; i++) key = key << 8 | (i < length ? static_cast<unsigned char>(text[i]) : 0u);
+    return key;
   }
-  for (std::size_t i = 0; i < 8; i++) key = key << 8 | (i < text.size() ? static_cast<unsigned char>(text[i]) : 0u);
-  return key;
+  std::uint64_t chunk;
+  std::memcpy(&chunk, text, 8);
+  // The lowest byte marked is the first NUL; those past it may be marked
+  // wrongly, and are cleared with it.
+  std::uint64_t zero = (chunk - kOnes) & ~chunk & kHigh;
+  if (zero != 0) chunk &= ((zero & (~zero + 1)) >> 7) - 1;
+  return __builtin_bswap64(chunk);
 }
 
-// Sorts places by their texts, equal texts by place; the places come in
-// ascending, the texts at most 255 bytes. Eight bytes at a time as
-// numbers, the next eight only within a run that shares them: the names
-// of a large directory share long beginnings ("map_file_0...").
-template <typename TextOf>
-void SortPlaces(std::uint32_t* first, std::uint32_t* last, std::size_t offset, const TextOf& textOf) {
+// A name's place in the names read and eight of its bytes as a number;
+// twelve bytes, as the keys of a large directory are held beside its
+// names.
+struct __attribute__((packed)) KeyedName {
+  std::uint64_t key;
+  std::uint32_t at;
+};
+
+// Sorts the names by their keys, those of the eight bytes from offset on,
+// then by the next eight within a run that shares them: the names of a
+// large directory share long beginnings ("map_file_0..."). In place, a
+// run's keys taken over by the next eight bytes. The names each end with
+// a NUL and eight bytes can be read past every one; two names of a run
+// are both longer than the bytes they share, as no two are the same (a
+// host that gave one twice gets no read past the names).
+void SortNames(KeyedName* first, KeyedName* last, std::size_t offset, std::string_view names) {
   std::size_t count = static_cast<std::size_t>(last - first);
-  // Key and place as one number: one comparison, where a pair takes two
-  // and a branch between them.
-  std::vector<unsigned __int128> keyed(count);
-  constexpr std::size_t kAhead = 8;
-  for (std::size_t i = 0; i < count; i++) {
-    // Past the first eight bytes the places are no longer in the order
-    // the texts lie in: each text is asked for ahead.
-    if (offset > 0 && i + kAhead < count) __builtin_prefetch(textOf(first[i + kAhead]).data() + offset);
-    std::string_view text = textOf(first[i]);
-    std::uint64_t key = OrderKey(offset < text.size() ? text.substr(offset) : std::string_view());
-    keyed[i] = static_cast<unsigned __int128>(key) << 32 | first[i];
-  }
-  std::sort(keyed.begin(), keyed.end());
-  for (std::size_t i = 0; i < count; i++) first[i] = static_cast<std::uint32_t>(keyed[i]);
+  std::sort(first, last, [](const KeyedName& a, const KeyedName& b) { return a.key < b.key; });
   for (std::size_t run = 0; run < count;) {
     std::size_t end = run + 1;
-    while (end < count && keyed[end] >> 32 == keyed[run] >> 32) end++;
-    // Host names are at most 255 bytes: past that, texts that share every
-    // eight bytes are equal, and stay in place order.
-    if (end - run > 1 && offset + 8 < 256) SortPlaces(first + run, first + end, offset + 8, textOf);
+    while (end < count && first[end].key == first[run].key) end++;
+    // Host names are at most 255 bytes: no two share more.
+    if (end - run > 1 && offset + 8 < 256) {
+      constexpr std::size_t kAhead = 8;
+      // The names of a run do not lie in the order of their keys: each is
+      // asked for ahead.
+      for (std::size_t i = run; i < end; i++) {
+        if (i + kAhead < end) __builtin_prefetch(names.data() + first[i + kAhead].at + offset + 8);
+        std::size_t from = first[i].at + offset + 8;
+        first[i].key = from + 8 <= names.size() ? KeyAt(names.data() + from) : 0;
+      }
+      SortNames(first + run, first + end, offset + 8, names);
+    }
     run = end;
   }
 }
@@ -64,30 +78,52 @@ int CompareUpper(std::string_view a, std::string_view b) {
   return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
 }
 
+// Below this the names of a small directory are kept without room to
+// spare: what the read asked for ahead would stay touched in the heap, a
+// page a listing where "L" keeps thousands.
+constexpr std::size_t kFewNames = 256 << 10;
+
 }  // namespace
+
+FixedString<12> HostListing::DosName(std::size_t at) const { return DosNameOf(HostName(at), entries[at].aliasNumber); }
 
 int HostListing::Find(std::string_view component) const {
   if (entries.empty()) return -1;
   std::uint32_t hash = HashOf(component);
+  // Only a component with a tilde can be an alias: the others are never
+  // made.
+  bool tilde = component.find('~') != std::string_view::npos;
   std::size_t dos = PlaceSlot(byDosName, hash, [&](std::uint32_t at) {
-    return CompareUpper(entries[at].dosName.View(), component) == 0;
+    if (entries[at].aliasNumber == 0) return CompareUpper(HostName(at), component) == 0;
+    return tilde && CompareUpper(DosName(at).View(), component) == 0;
   });
   if (byDosName[dos] != 0) return static_cast<int>(byDosName[dos] - 1);
-  if (int exact = FindHost(component); exact >= 0) return exact;
-  // A valid 8.3 form that no DOS name holds fits no host name either: the
-  // host name it would fit was given that DOS name. Components are path
-  // parts, never longer than a ShellString holds.
+  // A valid 8.3 form that no DOS name holds fits no host name either, not
+  // even as it is: the host name it would fit was given that DOS name, or
+  // lost it to one that then holds it. Components are path parts, never
+  // longer than a ShellString holds.
   if (IsValidDosName(UpperText(ShellString(component)).View())) return -1;
+  if (int exact = FindHost(component); exact >= 0) return exact;
   if (byUpperHostName.empty()) {
     // Among names equal without case the first in host order wins. All go
     // in, in host order, with no name compared: names equal without case
     // hash alike, so the first lies nearest the start of their probe and a
-    // lookup stops there.
-    byUpperHostName = PlaceTableFor(entries.size());
+    // lookup stops there. A name kept in capitals is a valid 8.3 form,
+    // which never gets here: only the names with aliases go in.
+    std::size_t aliased = 0;
+    for (const HostDirEntry& e : entries) aliased += e.aliasNumber != 0;
+    byUpperHostName = PlaceTableFor(aliased);
     std::size_t mask = byUpperHostName.size() - 1;
     ForEachHashed(
-        entries.size(), byUpperHostName, [&](std::size_t i) { return HashOf(HostName(i)); },
+        entries.size(), byUpperHostName,
+        [&](std::size_t i) {
+          // The names lie in the order the directory gave them: each is
+          // asked for ahead.
+          if (i + 32 < entries.size()) __builtin_prefetch(names.data() + entries[i + 32].nameAt);
+          return entries[i].aliasNumber != 0 ? HashOf(HostName(i)) : 0u;
+        },
         [&](std::size_t i, std::uint32_t hash) {
+          if (entries[i].aliasNumber == 0) return;
           std::size_t at = hash & mask;
           while (byUpperHostName[at] != 0) at = (at + 1) & mask;
           byUpperHostName[at] = static_cast<std::uint32_t>(i + 1);
@@ -140,42 +176,30 @@ const HostListing* HostDirectoryCache::Get(const std::string& hostDir) {
   // Read before the directory, so that a change behind the read is later.
   std::int64_t now = os::ClockNs();
 
-  // Where each name starts in names; its length follows from the next
-  // start, as the names lie back to back.
+  // The names as the directory gives them, each ended by its NUL, and
+  // where each starts: kept so, they are never copied into host order.
   std::string names;
   std::vector<std::uint32_t> starts;
   if (!os::ReadDirectory(hostDir, names, starts, stamp)) return nullptr;
   reads_++;
+  // Eight bytes can be read past every name, for its keys.
+  names.append(8, '\0');
+  if (names.size() < kFewNames) names.shrink_to_fit();
   std::size_t count = starts.size();
-  starts.push_back(static_cast<std::uint32_t>(names.size()));
-  auto readName = [&](std::uint32_t at) {
-    return std::string_view(names).substr(starts[at], starts[at + 1] - starts[at]);
-  };
-  std::vector<std::uint32_t> order(count);
-  std::iota(order.begin(), order.end(), 0u);
-  SortPlaces(order.data(), order.data() + count, 0, readName);
-  // The names again in host order, before the entries are made: every
-  // pass from here on goes through them in that order, and the order the
-  // directory gave is a scatter. The entries come after the copy, so that
-  // they are never held beside two copies of the names.
-  std::string sortedNames;
-  sortedNames.reserve(names.size());
-  for (std::size_t i = 0; i < count; i++) sortedNames += readName(order[i]);
-  names.swap(sortedNames);
-  std::string().swap(sortedNames);
-  std::vector<HostDirEntry> entries(count);
-  for (std::size_t i = 0, at = 0; i < count; i++) {
-    std::uint32_t length = starts[order[i] + 1] - starts[order[i]];
-    entries[i].nameAt = static_cast<std::uint32_t>(at);
-    entries[i].nameLength = static_cast<std::uint16_t>(length);
-    at += length;
+  std::vector<HostDirEntry> entries;
+  {
+    std::vector<KeyedName> keyed(count);
+    for (std::size_t i = 0; i < count; i++) keyed[i] = KeyedName{KeyAt(names.data() + starts[i]), starts[i]};
+    std::vector<std::uint32_t>().swap(starts);
+    SortNames(keyed.data(), keyed.data() + count, 0, names);
+    entries.resize(count);
+    for (std::size_t i = 0; i < count; i++) entries[i].nameAt = keyed[i].at;
   }
-  std::vector<std::uint32_t>().swap(starts);
-  std::vector<std::uint32_t>().swap(order);
   std::vector<std::uint32_t> byDosName = PlaceTableFor(count);
+  auto hostAt = [&](std::size_t i) { return std::string_view(names.data() + entries[i].nameAt); };
   GiveDosNames(
-      count, [&](std::size_t i) { return entries[i].NameIn(names); },
-      [&](std::size_t i) -> FixedString<12>& { return entries[i].dosName; }, byDosName);
+      count, hostAt, [&](std::size_t i) { __builtin_prefetch(names.data() + entries[i].nameAt); },
+      [&](std::size_t i) -> std::uint32_t& { return entries[i].aliasNumber; }, byDosName);
 
   if (found == cache_.end()) {
     MakeRoom();

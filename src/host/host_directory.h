@@ -11,26 +11,27 @@
 
 struct HostDirEntry {
   std::uint32_t nameAt = 0;  // the host name, in HostListing::names
-  std::uint16_t nameLength = 0;
-  FixedString<12> dosName;
-
-  // The host name in names, or the same place in a copy of them.
-  std::string_view NameIn(std::string_view names) const { return names.substr(nameAt, nameLength); }
+  // 0 where the DOS name is the host name in capitals, else the number of
+  // its alias: the rest of an alias follows from the host name, so a
+  // directory of thousands of long names holds no copy of them.
+  std::uint32_t aliasNumber = 0;
 };
 
 // The entries of one host directory in host byte order, each with its DOS
-// name; "." and ".." are not held here. The host names lie back to back in
-// one text and the lookups are flat tables, not maps: a Quake directory of
-// thousands of entries stays small, and nothing but the host names is
-// sorted.
+// name; "." and ".." are not held here. The host names lie in one text,
+// each ended by a NUL, in the order the directory gave them, and the
+// lookups are flat tables, not maps: a directory of thousands of entries
+// stays small, and nothing but the places of the names is sorted.
 struct HostListing {
   std::string names;
   std::vector<HostDirEntry> entries;
   std::vector<std::uint32_t> byDosName;  // the table that gave the DOS names
-  // Only a long name asked for in another case needs it: made on first use.
+  // Only a long name asked for in another case needs it: made on first
+  // use, of the names with aliases.
   mutable std::vector<std::uint32_t> byUpperHostName;
 
-  std::string_view HostName(std::size_t at) const { return entries[at].NameIn(names); }
+  std::string_view HostName(std::size_t at) const { return std::string_view(names.data() + entries[at].nameAt); }
+  FixedString<12> DosName(std::size_t at) const;
   // Lookup of a component: its DOS name, else its host name (exact, then
   // without regard to case, the first in host order). -1 when nothing matches.
   int Find(std::string_view component) const;

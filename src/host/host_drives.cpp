@@ -233,7 +233,7 @@ ShellString HostDrives::DosPathBelow(char drive, const std::vector<std::string>&
     int found = listing ? listing->FindHost(part) : -1;
     if (!at.empty()) path.Append('\\');
     if (found >= 0) {
-      path.Append(listing->entries[found].dosName.View());
+      path.Append(listing->DosName(found).View());
     } else {
       for (char c : part) path.Append(UpperChar(c));
     }
@@ -328,7 +328,7 @@ DosStatus HostDrives::FindFirst(std::string_view pattern, std::uint8_t mask, Fil
     if (at < 0) return kDosFileNotFound;
     std::string_view hostName = listing->HostName(at);
     FileEntry found = entry;
-    if (!Describe(prefix.append(hostName), hostName, listing->entries[at].dosName, mask, found)) {
+    if (!Describe(prefix.append(hostName), hostName, listing->DosName(at), mask, found)) {
       return kDosFileNotFound;
     }
     found.search.active = false;
@@ -385,7 +385,7 @@ DosStatus HostDrives::NextMatch(FileEntry& entry) {
       if (MatchesSpread(s.pattern, dots.View()) && Describe(host, dots.View(), dots, s.mask, entry)) return kDosOk;
       continue;
     }
-    const FixedString<12>& dosName = listing->entries[at - 2].dosName;
+    FixedString<12> dosName = listing->DosName(at - 2);
     if (!MatchesSpread(s.pattern, dosName.View())) continue;
     std::string_view hostName = listing->HostName(at - 2);
     if (Describe(std::string(prefix).append(hostName), hostName, dosName, s.mask, entry)) return kDosOk;

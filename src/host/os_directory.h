@@ -17,8 +17,8 @@ struct DirectoryStamp {
 
 // False when the path names no directory.
 bool StampOf(const std::string& path, DirectoryStamp& stamp);
-// The names of the entries, back to back in names, where each starts in
-// starts; "." and ".." left out. The stamp is taken before the entries, so
+// The names of the entries in names, each followed by a NUL, where each
+// starts in starts; "." and ".." left out. The stamp is taken before the entries, so
 // that a change behind the read shows as a later one.
 bool ReadDirectory(const std::string& path, std::string& names, std::vector<std::uint32_t>& starts,
                    DirectoryStamp& stamp);

@@ -49,10 +49,12 @@ bool ReadDirectory(const std::string& path, std::string& names, std::vector<std:
   // Where a directory's size bounds what its entries take, as on ext4 (a
   // name and at least eight bytes more, twelve in all), the room is asked
   // for ahead: it is touched only as it fills, where growing would copy
-  // and touch it all again.
-  constexpr off_t kMostAhead = 64 << 20;
-  if (info.st_size > 0 && info.st_size <= kMostAhead) {
-    names.reserve(static_cast<std::size_t>(info.st_size));
+  // and touch it all again. Not for a small directory: its names are kept
+  // as long as its listing, and what the room would leave unused lies in
+  // the heap and is touched, a page a listing where "L" reads thousands.
+  constexpr off_t kLeastAhead = 256 << 10, kMostAhead = 64 << 20;
+  if (info.st_size >= kLeastAhead && info.st_size <= kMostAhead) {
+    names.reserve(static_cast<std::size_t>(info.st_size) + 8);  // and the eight NULs behind the last
     starts.reserve(static_cast<std::size_t>(info.st_size) / 12 + 1);
   }
   for (;;) {
@@ -65,7 +67,7 @@ bool ReadDirectory(const std::string& path, std::string& names, std::vector<std:
       std::string_view name = e->d_name;
       if (name == "." || name == "..") continue;
       starts.push_back(static_cast<std::uint32_t>(names.size()));
-      names += name;
+      names.append(name.data(), name.size() + 1);
     }
   }
   close(fd);

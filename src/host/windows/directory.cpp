@@ -55,6 +55,7 @@ bool ReadDirectory(const std::string& path, std::string& names, std::vector<std:
     if (name == L"." || name == L"..") continue;
     starts.push_back(static_cast<std::uint32_t>(names.size()));
     names += Narrow(name);
+    names += '\0';
   } while (FindNextFileW(search, &found));
   bool complete = GetLastError() == ERROR_NO_MORE_FILES;
   FindClose(search);
