@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -12,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include "dos/dos_aliases.h"
 #include "host/host_directory.h"
 #include "support/dos_tree.h"
 
@@ -193,6 +195,50 @@ TEST(DirectoryCache, AListingOfThousandsOfNamesIsInHostByteOrder) {
   const HostListing* listing = cache.Get(tree.Root());
   ASSERT_NE(listing, nullptr);
   EXPECT_EQ(HostNames(*listing), names);
+}
+
+// An entry keeps only the number of its alias: what it gives must be what
+// the names alone make, and each DOS name must find its own entry, with a
+// host name that looks like an alias among them and without.
+TEST(DirectoryCache, TheDosNamesOfAListingAreThoseItsNamesMakeAndFindTheirEntries) {
+  for (bool aliasLike : {false, true}) {
+    SCOPED_TRACE(aliasLike ? "a host name like an alias" : "no host name like an alias");
+    DosTree tree;
+    for (int i = 0; i < 300; i++) {
+      tree.File("map_file_" + std::to_string(i) + ".bsp", "");
+      tree.File("demo" + std::to_string(i * 37) + ".dem", "");
+      tree.File("SND" + std::to_string(i) + ".WAV", "");
+    }
+    for (const char* name : {"defs.qc", "DEFS.QC", "Map_File_1.bsp", ".hidden", "x.tar.gz", "\xc3\xa9t\xc3\xa9.qc"}) {
+      tree.File(name, "");
+    }
+    if (aliasLike) {
+      tree.File("MAP_FI~1.BSP", "");
+      tree.File("demo~2.dem", "");
+    }
+    HostDirectoryCache cache;
+    const HostListing* listing = cache.Get(tree.Root());
+    ASSERT_NE(listing, nullptr);
+    std::vector<std::string> names = HostNames(*listing);
+    std::vector<FixedString<12>> made = MakeDosNames(names);
+    for (std::size_t i = 0; i < names.size(); i++) {
+      SCOPED_TRACE(names[i]);
+      EXPECT_EQ(listing->DosName(i), made[i]);
+      std::string typed(made[i].View());
+      for (char& c : typed) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      EXPECT_EQ(listing->Find(typed), static_cast<int>(i));
+      // A host name is found as a DOS name first: "defs.qc" is DEFS.QC.
+      std::string upper = names[i];
+      for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+      auto dos = std::find(made.begin(), made.end(), upper);
+      EXPECT_EQ(listing->Find(names[i]), static_cast<int>(dos != made.end() ? dos - made.begin() : i));
+    }
+    // A long name in another case: the first of those equal without case.
+    auto at = std::find(names.begin(), names.end(), "Map_File_1.bsp");
+    ASSERT_NE(at, names.end());
+    EXPECT_EQ(listing->Find("MAP_FILE_1.BSP"), static_cast<int>(at - names.begin()));
+    EXPECT_EQ(listing->Find("no_such_long_name.bsp"), -1);
+  }
 }
 
 }  // namespace
