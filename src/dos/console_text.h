@@ -11,14 +11,29 @@ inline void WriteLine(DosServices& dos, std::string_view text) {
   dos.EndLine();
 }
 
-// Right-aligned in a field; a longer text is written whole. The blanks go
-// out in one piece: the menu writes a field for every name on each pass.
+// Right-aligned in a field of line; a longer text is put whole. False,
+// with line as it was, when the field does not fit.
+inline bool AppendRight(ShellString& line, std::string_view text, std::size_t width) {
+  std::size_t blanks = text.size() < width ? width - text.size() : 0;
+  if (line.Length() + blanks + text.size() > ShellString::kCapacity) return false;
+  for (std::size_t i = 0; i < blanks; i++) line.Append(' ');
+  line.Append(text);
+  return true;
+}
+
+// Right-aligned in a field; a longer text is written whole. The field goes
+// out in one piece.
 inline void WriteRight(DosServices& dos, std::string_view text, std::size_t width) {
+  ShellString field;
+  if (AppendRight(field, text, width)) {
+    dos.Write(field.View());
+    return;
+  }
   constexpr std::string_view kBlanks = "                ";
   for (std::size_t n = text.size(); n < width;) {
-    std::string_view blanks = kBlanks.substr(0, width - n);
-    dos.Write(blanks);
-    n += blanks.size();
+    std::string_view some = kBlanks.substr(0, width - n);
+    dos.Write(some);
+    n += some.size();
   }
   dos.Write(text);
 }

@@ -1,18 +1,49 @@
 #include "dos/console_writer.h"
 
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstring>
+
 #include "dos/cp437.h"
+
+namespace {
+
+// How many of the first bytes, up to limit, are printable ASCII: eight at
+// a time, as a screen is written again at every menu pass.
+std::size_t PlainBytes(const char* text, std::size_t limit) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101u, kHigh = 0x80 * kOnes;
+  std::size_t n = 0;
+  for (; n + 8 <= limit; n += 8) {
+    std::uint64_t chunk;
+    std::memcpy(&chunk, text + n, 8);
+    // Per byte, on its low seven bits (no carry reaches the next byte):
+    // the top bit of low + 0x60 is set from 0x20 on, that of low + 1 from
+    // 0x7F on.
+    std::uint64_t low = chunk & ~kHigh;
+    std::uint64_t plain = (low + 0x60 * kOnes) & ~(low + kOnes) & ~chunk & kHigh;
+    if (plain != kHigh) {
+      std::uint64_t other = ~plain & kHigh;
+      if constexpr (std::endian::native == std::endian::little) return n + std::countr_zero(other) / 8;
+      break;
+    }
+  }
+  for (; n < limit; n++) {
+    unsigned char c = static_cast<unsigned char>(text[n]);
+    if (c < 0x20 || c >= 0x7F) break;
+  }
+  return n;
+}
+
+}  // namespace
 
 void ConsoleWriter::Write(std::string_view cp437) {
   std::size_t at = 0;
   while (at < cp437.size()) {
     // Plain printable bytes that end before the last column go as they
     // are, in one piece: most of what the shell writes.
-    std::size_t run = 0, room = column_ + 1 < width_ ? static_cast<std::size_t>(width_ - column_ - 1) : 0;
-    while (run < room && at + run < cp437.size()) {
-      unsigned char c = static_cast<unsigned char>(cp437[at + run]);
-      if (c < 0x20 || c >= 0x7F) break;
-      run++;
-    }
+    std::size_t room = column_ + 1 < width_ ? static_cast<std::size_t>(width_ - column_ - 1) : 0;
+    std::size_t run = PlainBytes(cp437.data() + at, std::min(room, cp437.size() - at));
     if (run == 0) {
       Put(static_cast<unsigned char>(cp437[at++]));
       continue;

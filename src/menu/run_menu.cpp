@@ -16,10 +16,19 @@ constexpr std::uint32_t kWorkChangeToPatchDir = 0x03100002;
 
 // Rows come from the console's wrap at the right edge: eight names of ten
 // columns fill a row, and the line end after a full row gives an empty line.
+// The fields go out as many at a time as a ShellString holds: the menu
+// writes them all on each pass.
 void WriteNames(DosServices& dos, const QcFileTable& table) {
   dos.Write("Available .QC Files: ");
   dos.EndLine();
-  for (int i = 1; i <= QcFileTable::kEntries && !(table[i] == kTableEnd); i++) WriteRight(dos, table[i], 10);
+  ShellString fields;
+  for (int i = 1; i <= QcFileTable::kEntries && !(table[i] == kTableEnd); i++) {
+    if (AppendRight(fields, table[i].View(), 10)) continue;
+    dos.Write(fields.View());
+    fields.Clear();
+    if (!AppendRight(fields, table[i].View(), 10)) WriteRight(dos, table[i].View(), 10);
+  }
+  if (!fields.Empty()) dos.Write(fields.View());
   dos.EndLine();
 }
 
