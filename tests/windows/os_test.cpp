@@ -217,8 +217,11 @@ TEST_F(WindowsOs, ListingsKeepEveryNameInUtf8) {
   ASSERT_TRUE(os::ReadDirectory(Shared(), text, starts, stamp));
   std::vector<std::string> listed;
   for (std::size_t i = 0; i < starts.size(); i++) {
+    // Each name is followed by a NUL.
     std::size_t end = i + 1 < starts.size() ? starts[i + 1] : text.size();
-    listed.push_back(text.substr(starts[i], end - starts[i]));
+    ASSERT_GT(end, starts[i]);
+    EXPECT_EQ(text[end - 1], '\0');
+    listed.push_back(text.substr(starts[i], end - starts[i] - 1));
   }
   std::sort(listed.begin(), listed.end());
   std::sort(names.begin(), names.end());
