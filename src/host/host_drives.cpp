@@ -14,7 +14,6 @@ constexpr std::size_t kDosNameLimit = 79;
 
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
-
 std::vector<std::string_view> SplitComponents(std::string_view path) {
   std::vector<std::string_view> parts;
   std::size_t start = 0;
@@ -141,18 +140,25 @@ bool HostDrives::Configure(const char* mapping, std::string& error) {
   return true;
 }
 
-bool HostDrives::StartAt(const std::string& hostCwd, std::string& error) {
-  auto cwd = os::RealDirectory(hostCwd);
+// Of the drives whose root holds the host path, the one with the longest
+// root; -1 when none does. rest is the path below that root.
+int HostDrives::DriveHolding(const std::string& path, std::string& rest) const {
   int best = -1;
-  std::string rest;
-  for (int i = 0; cwd && i < 26; i++) {
+  for (int i = 0; i < 26; i++) {
     if (!drives_[i].mapped) continue;
-    auto below = Below(drives_[i].root, cwd->empty() ? "/" : *cwd);
+    auto below = Below(drives_[i].root, path);
     if (below && (best < 0 || drives_[i].root.size() > drives_[best].root.size())) {
       best = i;
       rest = *below;
     }
   }
+  return best;
+}
+
+bool HostDrives::StartAt(const std::string& hostCwd, std::string& error) {
+  auto cwd = os::RealDirectory(hostCwd);
+  std::string rest;
+  int best = cwd ? DriveHolding(cwd->empty() ? "/" : *cwd, rest) : -1;
   if (best < 0) {
     error = "TALMEX_DRIVES: the working directory " + hostCwd + " lies on no drive";
     return false;
@@ -433,16 +439,8 @@ std::optional<std::string> HostDrives::DosPathOf(const std::string& hostPath) {
   directories_.BeginCall();
   std::string path = NormalPath(hostPath);
   if (auto real = os::RealDirectory(path)) path = real->empty() ? "/" : *real;
-  int best = -1;
   std::string rest;
-  for (int i = 0; i < 26; i++) {
-    if (!drives_[i].mapped) continue;
-    auto below = Below(drives_[i].root, path);
-    if (below && (best < 0 || drives_[i].root.size() > drives_[best].root.size())) {
-      best = i;
-      rest = *below;
-    }
-  }
+  int best = DriveHolding(path, rest);
   if (best < 0) return std::nullopt;
   std::vector<std::string> parts;
   for (std::string_view part : SplitComponents(rest)) parts.emplace_back(part);

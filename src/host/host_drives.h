@@ -61,6 +61,7 @@ class HostDrives {
     std::string current;              // host path below root, "" or "/a/b"
   };
   struct Walk;
+  int DriveHolding(const std::string& path, std::string& rest) const;
   DosStatus WalkTo(std::string_view dosName, Walk& walk);
   std::string WalkedPath(const Walk& walk) const;
   int Lookup(const HostListing& listing, std::string_view component) const;
