@@ -1,7 +1,6 @@
 #include "host/host_directory.h"
 
 #include <algorithm>
-#include <array>
 #include <bit>
 #include <cstring>
 
@@ -68,16 +67,6 @@ void SortNames(KeyedName* first, KeyedName* last, std::size_t offset, std::strin
   }
 }
 
-// Byte order of the upper-cased text, without making the upper-case copy.
-int CompareUpper(std::string_view a, std::string_view b) {
-  std::size_t n = std::min(a.size(), b.size());
-  for (std::size_t i = 0; i < n; i++) {
-    unsigned char x = static_cast<unsigned char>(UpperChar(a[i])), y = static_cast<unsigned char>(UpperChar(b[i]));
-    if (x != y) return x < y ? -1 : 1;
-  }
-  return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
-}
-
 // Below this the names of a small directory are kept without room to
 // spare: what the read asked for ahead would stay touched in the heap, a
 // page a listing where "L" keeps thousands.
@@ -94,8 +83,8 @@ int HostListing::Find(std::string_view component) const {
   // made.
   bool tilde = component.find('~') != std::string_view::npos;
   std::size_t dos = PlaceSlot(byDosName, hash, [&](std::uint32_t at) {
-    if (entries[at].aliasNumber == 0) return CompareUpper(HostName(at), component) == 0;
-    return tilde && CompareUpper(DosName(at).View(), component) == 0;
+    if (entries[at].aliasNumber == 0) return SameWithoutCase(HostName(at), component);
+    return tilde && SameWithoutCase(DosName(at).View(), component);
   });
   if (byDosName[dos] != 0) return static_cast<int>(byDosName[dos] - 1);
   // A valid 8.3 form that no DOS name holds fits no host name either, not
@@ -130,7 +119,7 @@ int HostListing::Find(std::string_view component) const {
         });
   }
   std::uint32_t folded = byUpperHostName[PlaceSlot(byUpperHostName, hash, [&](std::uint32_t at) {
-    return CompareUpper(HostName(at), component) == 0;
+    return SameWithoutCase(HostName(at), component);
   })];
   return folded != 0 ? static_cast<int>(folded - 1) : -1;
 }
