@@ -21,23 +21,6 @@ inline bool AppendRight(ShellString& line, std::string_view text, std::size_t wi
   return true;
 }
 
-// Right-aligned in a field; a longer text is written whole. The field goes
-// out in one piece.
-inline void WriteRight(DosServices& dos, std::string_view text, std::size_t width) {
-  ShellString field;
-  if (AppendRight(field, text, width)) {
-    dos.Write(field.View());
-    return;
-  }
-  constexpr std::string_view kBlanks = "                ";
-  for (std::size_t n = text.size(); n < width;) {
-    std::string_view some = kBlanks.substr(0, width - n);
-    dos.Write(some);
-    n += some.size();
-  }
-  dos.Write(text);
-}
-
 inline void WriteNumber(DosServices& dos, std::int64_t number) { dos.Write(NumberText(number).View()); }
 
 // First character of an answer line, CR for an empty one; the rest is dropped.

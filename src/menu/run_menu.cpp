@@ -26,7 +26,7 @@ void WriteNames(DosServices& dos, const QcFileTable& table) {
     if (AppendRight(fields, table[i].View(), 10)) continue;
     dos.Write(fields.View());
     fields.Clear();
-    if (!AppendRight(fields, table[i].View(), 10)) WriteRight(dos, table[i].View(), 10);
+    AppendRight(fields, table[i].View(), 10);  // an entry is a ShellString: it always fits an empty one
   }
   if (!fields.Empty()) dos.Write(fields.View());
   dos.EndLine();
