@@ -211,11 +211,6 @@ void GiveDosNames(std::size_t count, const HostAt& hostAt, const AskFor& askFor,
   constexpr std::size_t kAhead = 16;
   std::uint32_t aheadPlace[kAhead], aheadHash[kAhead];
   std::size_t pending = 0, mask = byDosName.size() - 1;
-  auto putFree = [&](std::uint32_t place, std::uint32_t hash) {
-    std::size_t at = hash & mask;
-    while (byDosName[at] != 0) at = (at + 1) & mask;
-    byDosName[at] = place + 1;
-  };
   // Names in host order mostly share their basis and part with the name
   // before: those of the last are kept, and their numbers found again only
   // where they change (only then does a table grow and move its numbers).
@@ -257,7 +252,7 @@ void GiveDosNames(std::size_t count, const HostAt& hostAt, const AskFor& askFor,
       } else {
         // The one put kAhead aliases ago goes in, its slot long asked for.
         std::size_t ring = pending++ % kAhead;
-        if (pending > kAhead) putFree(aheadPlace[ring], aheadHash[ring]);
+        if (pending > kAhead) PutFree(byDosName, aheadHash[ring], aheadPlace[ring]);
         aheadPlace[ring] = static_cast<std::uint32_t>(i);
         aheadHash[ring] = hash;
         __builtin_prefetch(&byDosName[hash & mask]);
@@ -268,7 +263,7 @@ void GiveDosNames(std::size_t count, const HostAt& hostAt, const AskFor& askFor,
     }
   }
   for (std::size_t k = pending > kAhead ? pending - kAhead : 0; k < pending; k++) {
-    putFree(aheadPlace[k % kAhead], aheadHash[k % kAhead]);
+    PutFree(byDosName, aheadHash[k % kAhead], aheadPlace[k % kAhead]);
   }
 }
 

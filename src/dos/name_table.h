@@ -71,6 +71,15 @@ void ForEachHashed(std::size_t count, const std::vector<std::uint32_t>& slots, c
   }
 }
 
+// Puts the place in the first free slot from its hash on, with no name
+// compared: a name already there stays the one found.
+inline void PutFree(std::vector<std::uint32_t>& slots, std::uint32_t hash, std::uint32_t place) {
+  std::size_t mask = slots.size() - 1;
+  std::size_t at = hash & mask;
+  while (slots[at] != 0) at = (at + 1) & mask;
+  slots[at] = place + 1;
+}
+
 // The slot of the name hashed, or the free slot where it would go;
 // matches(place) tells whether the place holds that name.
 template <typename Matches>

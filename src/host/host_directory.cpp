@@ -102,7 +102,6 @@ int HostListing::Find(std::string_view component) const {
     std::size_t aliased = 0;
     for (const HostDirEntry& e : entries) aliased += e.aliasNumber != 0;
     byUpperHostName = PlaceTableFor(aliased);
-    std::size_t mask = byUpperHostName.size() - 1;
     ForEachHashed(
         entries.size(), byUpperHostName,
         [&](std::size_t i) {
@@ -112,10 +111,7 @@ int HostListing::Find(std::string_view component) const {
           return entries[i].aliasNumber != 0 ? HashOf(HostName(i)) : 0u;
         },
         [&](std::size_t i, std::uint32_t hash) {
-          if (entries[i].aliasNumber == 0) return;
-          std::size_t at = hash & mask;
-          while (byUpperHostName[at] != 0) at = (at + 1) & mask;
-          byUpperHostName[at] = static_cast<std::uint32_t>(i + 1);
+          if (entries[i].aliasNumber != 0) PutFree(byUpperHostName, hash, static_cast<std::uint32_t>(i));
         });
   }
   std::uint32_t folded = byUpperHostName[PlaceSlot(byUpperHostName, hash, [&](std::uint32_t at) {
