@@ -1,4 +1,10 @@
+#include <linux/audit.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
 #include <sys/mount.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
@@ -75,6 +81,42 @@ TEST(DirectoryCache, AKeptListingSeesEveryChangeMadeBehindItsBack) {
     EXPECT_EQ(HostNames(*listing), c.after) << c.change;
   }
   EXPECT_EQ(cache.Get(tree.Path("W/C.QC")), nullptr);  // a file is no directory
+}
+
+// A directory whose read fails is no listing, not an empty or partial one
+// that would pass for the whole: getdents64 is made to fail with EIO.
+TEST(DirectoryCache, AReadThatFailsGivesNoListing) {
+#if defined(__x86_64__)
+  DosTree tree;
+  tree.File("W/a.qc", "");
+  const std::string dir = tree.Path("W");
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    sock_filter filter[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, AUDIT_ARCH_X86_64, 1, 0),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_getdents64, 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EIO),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    };
+    sock_fprog program{static_cast<unsigned short>(std::size(filter)), filter};
+    if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 || prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) != 0) {
+      _exit(77);
+    }
+    HostDirectoryCache cache;
+    _exit(cache.Get(dir) == nullptr ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "no seccomp filter here";
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "a failed read gave a listing";
+#else
+  GTEST_SKIP() << "the filter is written for x86-64";
+#endif
 }
 
 TEST(DirectoryCache, OneServiceChecksADirectoryOnce) {

@@ -60,7 +60,12 @@ bool ReadDirectory(const std::string& path, std::string& names, std::vector<std:
   for (;;) {
     ssize_t got = getdents64(fd, buffer.data(), buffer.size());
     if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) break;
+    if (got == 0) break;
+    if (got < 0) {
+      // A listing cut short by an error would pass for a whole one.
+      close(fd);
+      return false;
+    }
     for (ssize_t at = 0; at < got;) {
       const auto* e = reinterpret_cast<const dirent64*>(buffer.data() + at);
       at += e->d_reclen;
