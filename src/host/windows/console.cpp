@@ -50,12 +50,13 @@ LONG WINAPI OnCrash(EXCEPTION_POINTERS*) {
   return EXCEPTION_CONTINUE_SEARCH;
 }
 
-void WriteRaw(HANDLE handle, std::string_view bytes) {
+bool WriteRaw(HANDLE handle, std::string_view bytes) {
   while (!bytes.empty()) {
     DWORD n = 0;
-    if (!WriteFile(handle, bytes.data(), static_cast<DWORD>(bytes.size()), &n, nullptr) || n == 0) return;
+    if (!WriteFile(handle, bytes.data(), static_cast<DWORD>(bytes.size()), &n, nullptr) || n == 0) return false;
     bytes.remove_prefix(n);
   }
+  return true;
 }
 
 bool WriteText(std::wstring_view text) {
@@ -240,13 +241,7 @@ bool ConsoleIsUtf8() {
 bool HostNamesAreUtf8(bool) { return true; }
 
 bool WriteOut(std::string_view bytes) {
-  if (outputIsConsole) return WriteToConsole(bytes);
-  while (!bytes.empty()) {
-    DWORD n = 0;
-    if (!WriteFile(output, bytes.data(), static_cast<DWORD>(bytes.size()), &n, nullptr) || n == 0) return false;
-    bytes.remove_prefix(n);
-  }
-  return true;
+  return outputIsConsole ? WriteToConsole(bytes) : WriteRaw(output, bytes);
 }
 
 int ReadInputByte(int timeoutMs) {
