@@ -15,6 +15,17 @@ make_patch MYMOD ../progs.dat defs.qc
 PATCH_PROMPT="Please enter the QuakeC Game Patch (enter 'list' for a list of patches: "
 EDIT_PROMPT="Please enter QC file you wish to edit: "
 
+# start_at_menu NAME: a new shell, asked for the patch again (TALMEX.INI is
+# written once it was chosen), given MYMOD and up to the menu's prompt.
+start_at_menu() {
+  rm -f "$WORK/c/QUAKE/TALMEX.INI"
+  start_shell "$1" "$WORK/c/QUAKE" molp
+  expect_rows_from 5 72 5 <<<"$PATCH_PROMPT"
+  keys mymod
+  hexkeys 0d
+  expect_rows_from 12 14 12 <<<"Enter choice: "
+}
+
 start_shell keys "$WORK/c/QUAKE" molp
 expect_rows_from 5 72 5 <<<"$PATCH_PROMPT"
 # Eight characters fill the row: the cursor is on the next row at once.
@@ -53,12 +64,7 @@ expect_rows_from 13 0 15 <<<"${EDIT_PROMPT}café
 talmex: interrupted"
 expect_mode_restored
 
-rm -f "$WORK/c/QUAKE/TALMEX.INI"  # written once the patch was chosen
-start_shell quit "$WORK/c/QUAKE" molp
-expect_rows_from 5 72 5 <<<"$PATCH_PROMPT"
-keys mymod
-hexkeys 0d
-expect_rows_from 12 14 12 <<<"Enter choice: "
+start_at_menu quit
 keys q
 hexkeys 0d
 wait_exit
@@ -71,12 +77,7 @@ END
 expect_mode_restored
 
 cp "${TALMEX_WINDOWS_BUILD:?}/test-programs/fake_tool.exe" "$WORK/c/TOOLS/EDIT.COM"
-rm -f "$WORK/c/QUAKE/TALMEX.INI"
-start_shell edit "$WORK/c/QUAKE" molp
-expect_rows_from 5 72 5 <<<"$PATCH_PROMPT"
-keys mymod
-hexkeys 0d
-expect_rows_from 12 14 12 <<<"Enter choice: "
+start_at_menu edit
 keys e
 hexkeys 0d
 expect_rows_from 13 39 13 <<<"$EDIT_PROMPT"
