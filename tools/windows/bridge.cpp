@@ -190,13 +190,11 @@ long long Run(const std::wstring& application, std::wstring commandLine) {
   return status;
 }
 
-// cmd reads a batch file's command line itself: % expands even within
-// quotes and & | < > ( ) ^ , ; = act outside them, so no quoting keeps a
-// word with one of them a plain argument. Such a word is refused.
+// A word that cmd would read as more than a name is refused, with why.
 bool BatchWouldReadAsCommand(const std::wstring& me, const std::wstring& program, const Strings& arguments) {
-  if (!EndsWith(program, L".BAT") && !EndsWith(program, L".CMD")) return false;
+  if (!IsBatchFile(program)) return false;
   for (const std::wstring& argument : arguments) {
-    if (argument.find_first_of(L"%!^&|<>(),;=\"\r\n") == std::wstring::npos) continue;
+    if (!CmdWouldReadAsCommand(argument)) continue;
     SayAndWait(me + L": " + FileName(program) + L" is a batch file, and cmd would read \"" + argument +
                L"\" as more than a name. ");
     return true;

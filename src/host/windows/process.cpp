@@ -9,20 +9,6 @@ namespace os {
 
 namespace {
 
-bool EndsWithNoCase(std::wstring_view text, std::wstring_view end) {
-  if (text.size() < end.size()) return false;
-  std::wstring_view tail = text.substr(text.size() - end.size());
-  return CompareStringOrdinal(tail.data(), static_cast<int>(tail.size()), end.data(), static_cast<int>(end.size()),
-                              TRUE) == CSTR_EQUAL;
-}
-
-// cmd reads a batch file's command line itself: % expands even within
-// quotes, and & | < > ( ) ^ act outside them. No quoting keeps a word with
-// one of them a plain argument.
-bool CmdWouldReadAsCommand(std::string_view word) {
-  return word.find_first_of("%!^&|<>(),;=\"\r\n") != std::string_view::npos;
-}
-
 std::wstring CommandInterpreter() {
   wchar_t path[MAX_PATH];
   DWORD n = GetEnvironmentVariableW(L"ComSpec", path, MAX_PATH);
@@ -73,11 +59,13 @@ DosStatus StartAndWait(const std::string& program, const std::vector<std::string
   std::wstring application = WidePath(program);
   std::wstring line;
   AppendWindowsArgument(line, application);
-  for (const std::string& word : words) AppendWindowsArgument(line, Wide(word));
-  if (EndsWithNoCase(application, L".BAT") || EndsWithNoCase(application, L".CMD")) {
-    for (const std::string& word : words) {
-      if (CmdWouldReadAsCommand(word)) return kDosAccessDenied;
-    }
+  bool batch = IsBatchFile(application);
+  for (const std::string& word : words) {
+    std::wstring wide = Wide(word);
+    if (batch && CmdWouldReadAsCommand(wide)) return kDosAccessDenied;
+    AppendWindowsArgument(line, wide);
+  }
+  if (batch) {
     // cmd takes quotes off a line that begins with one; after "call" it
     // leaves the line as it is.
     application = CommandInterpreter();
