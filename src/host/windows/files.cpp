@@ -228,12 +228,7 @@ std::string AbsolutePath(std::string_view path) {
 
 char PathListSeparator() { return ';'; }
 
-std::string NativePath(std::string path) {
-  for (char& c : path) {
-    if (c == '/') c = '\\';
-  }
-  if (path.size() == 2 && path[1] == ':') path += '\\';
-  return path;
-}
+// The spelling the calls are given (WidePath), in UTF-8.
+std::string NativePath(std::string path) { return Narrow(WidePath(path)); }
 
 }  // namespace os
