@@ -1,6 +1,7 @@
 #include <windows.h>
 
 #include "host/os_directory.h"
+#include "host/windows/entry.h"
 #include "host/windows/wide.h"
 
 namespace os {
@@ -19,9 +20,7 @@ std::int64_t Nanoseconds(const FILETIME& stamp) {
 // The volume and file index stand for device and inode; the change time
 // is the one NTFS keeps beside the write time.
 bool StampOf(const std::string& path, DirectoryStamp& stamp) {
-  HANDLE handle = CreateFileW(WidePath(path).c_str(), FILE_READ_ATTRIBUTES,
-                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                              FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  HANDLE handle = OpenEntry(WidePath(path));
   if (handle == INVALID_HANDLE_VALUE) return false;
   BY_HANDLE_FILE_INFORMATION data;
   FILE_BASIC_INFO basic;

@@ -1,6 +1,7 @@
 #include <windows.h>
 
 #include "host/os_files.h"
+#include "host/windows/entry.h"
 #include "host/windows/errors.h"
 #include "host/windows/wide.h"
 
@@ -39,12 +40,6 @@ bool FillFromHandle(HANDLE handle, EntryInfo& info) {
   if (!GetFileInformationByHandle(handle, &data)) return false;
   Fill(data.dwFileAttributes, data.nFileSizeHigh, data.nFileSizeLow, data.ftLastWriteTime, info);
   return true;
-}
-
-// Opened for what it is, not for its contents: a directory too.
-HANDLE OpenEntry(const std::wstring& path) {
-  return CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                     nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
 }
 
 OVERLAPPED At(std::uint64_t at) {
