@@ -48,3 +48,21 @@ on_drive() {
   (cd "$c/QUAKE" && exec env -i TZ=UTC LC_ALL=C.UTF-8 HOME="$home" PATH="$c/TOOLS:/usr/bin:/bin" \
     TALMEX_DRIVES="C=$c" "$@")
 }
+
+# cpack_one GENERATOR EXT: builds the package of $build with cpack into
+# $tmp/out and sets package to the one .EXT file it made; anything else
+# ends the test as failed.
+cpack_one() {
+  local log
+  if ! log=$(cd "$build" && timeout 300 cpack -G "$1" -B "$tmp/out" 2>&1); then
+    echo "FAIL: cpack -G $1 failed:
+$log" >&2
+    exit 1
+  fi
+  local made=("$tmp"/out/*."$2")
+  if [ "${#made[@]}" -ne 1 ] || [ ! -f "${made[0]}" ]; then
+    echo "FAIL: cpack made no single .$2: $(ls "$tmp/out")" >&2
+    exit 1
+  fi
+  package=${made[0]}
+}

@@ -9,17 +9,8 @@ if ! command -v dpkg-deb >/dev/null 2>&1; then
   skip_all cpack_test "dpkg-deb is missing; no Debian package can be built here"
 fi
 
-if ! log=$(cd "$build" && timeout 300 cpack -G DEB -B "$tmp/out" 2>&1); then
-  echo "FAIL: cpack -G DEB failed:
-$log" >&2
-  exit 1
-fi
-debs=("$tmp"/out/*.deb)
-if [ "${#debs[@]}" -ne 1 ] || [ ! -f "${debs[0]}" ]; then
-  echo "FAIL: cpack made no single .deb: $(ls "$tmp/out")" >&2
-  exit 1
-fi
-deb=${debs[0]}
+cpack_one DEB deb
+deb=$package
 
 dpkg-deb -c "$deb" >"$tmp/contents" || fail "dpkg-deb -c cannot read $deb"
 for entry in ./usr/bin/talmex ./usr/share/talmex/tools/EDIT.COM ./usr/share/talmex/tools/QCCDOS.EXE \

@@ -7,18 +7,9 @@ build=${TALMEX_BUILD_DIR:?TALMEX_BUILD_DIR is not set}
 objdump=${TALMEX_OBJDUMP:?TALMEX_OBJDUMP is not set}
 source "${TALMEX_SOURCE_DIR:?TALMEX_SOURCE_DIR is not set}/tests/scripts/check_lib.sh"
 
-if ! log=$(cd "$build" && timeout 300 cpack -G ZIP -B "$tmp/out" 2>&1); then
-  echo "FAIL: cpack -G ZIP failed:
-$log" >&2
-  exit 1
-fi
-zips=("$tmp"/out/*.zip)
-if [ "${#zips[@]}" -ne 1 ] || [ ! -f "${zips[0]}" ]; then
-  echo "FAIL: cpack made no single .zip: $(ls "$tmp/out")" >&2
-  exit 1
-fi
+cpack_one ZIP zip
 mkdir "$tmp/unpacked"
-(cd "$tmp/unpacked" && cmake -E tar xf "${zips[0]}") || fail "cannot unpack ${zips[0]}"
+(cd "$tmp/unpacked" && cmake -E tar xf "$package") || fail "cannot unpack $package"
 
 for bridge in EDIT.COM QCCDOS.EXE QUAKE.EXE; do
   cmp -s "$tmp/unpacked/tools/$bridge" "$build/tools/$bridge" || fail "the zip's tools/$bridge is not the built one"
@@ -41,4 +32,4 @@ done < <(find "$build" -path "$build/wine-prefix" -prune -o \( -name '*.exe' -o 
   -type f -print0)
 [ "$programs" -ge 5 ] || fail "found only $programs Windows programs in $build"
 
-finish package_test "$(basename "${zips[0]}") holds talmex.exe, the bridges and the README; $programs programs need only system DLLs"
+finish package_test "$(basename "$package") holds talmex.exe, the bridges and the README; $programs programs need only system DLLs"
