@@ -1,12 +1,10 @@
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 
-#include <cerrno>
-
 #include "host/os_directory.h"
+#include "host/posix/directory_entries.h"
 
 namespace os {
 
@@ -30,12 +28,9 @@ bool StampOf(const std::string& path, DirectoryStamp& stamp) {
   return true;
 }
 
-// Opened and read with getdents64 into one buffer kept for the next read;
-// the stamps come from the directory opened, before its entries.
+// The stamps come from the directory opened, before its entries.
 bool ReadDirectory(const std::string& path, std::string& names, std::vector<std::uint32_t>& starts,
                    DirectoryStamp& stamp) {
-  static constexpr std::size_t kReadBytes = 64 * 1024;
-  static std::vector<char> buffer(kReadBytes);
   names.clear();
   starts.clear();
   int fd = open(PathOf(path), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -57,26 +52,7 @@ bool ReadDirectory(const std::string& path, std::string& names, std::vector<std:
     names.reserve(static_cast<std::size_t>(info.st_size) + 8);  // and the eight NULs behind the last
     starts.reserve(static_cast<std::size_t>(info.st_size) / 12 + 1);
   }
-  for (;;) {
-    ssize_t got = getdents64(fd, buffer.data(), buffer.size());
-    if (got < 0 && errno == EINTR) continue;
-    if (got == 0) break;
-    if (got < 0) {
-      // A listing cut short by an error would pass for a whole one.
-      close(fd);
-      return false;
-    }
-    for (ssize_t at = 0; at < got;) {
-      const auto* e = reinterpret_cast<const dirent64*>(buffer.data() + at);
-      at += e->d_reclen;
-      std::string_view name = e->d_name;
-      if (name == "." || name == "..") continue;
-      starts.push_back(static_cast<std::uint32_t>(names.size()));
-      names.append(name.data(), name.size() + 1);
-    }
-  }
-  close(fd);
-  return true;
+  return ReadEntries(fd, names, starts);
 }
 
 std::int64_t ClockNs() {

@@ -1,0 +1,37 @@
+#include <dirent.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string_view>
+
+#include "host/posix/directory_entries.h"
+
+namespace os {
+
+// Into one buffer kept for the next read: readdir would take a buffer of
+// its own for every directory.
+bool ReadEntries(int fd, std::string& names, std::vector<std::uint32_t>& starts) {
+  static constexpr std::size_t kReadBytes = 64 * 1024;
+  static std::vector<char> buffer(kReadBytes);
+  for (;;) {
+    ssize_t got = getdents64(fd, buffer.data(), buffer.size());
+    if (got < 0 && errno == EINTR) continue;
+    if (got == 0) break;
+    if (got < 0) {
+      close(fd);
+      return false;
+    }
+    for (ssize_t at = 0; at < got;) {
+      const auto* e = reinterpret_cast<const dirent64*>(buffer.data() + at);
+      at += e->d_reclen;
+      std::string_view name = e->d_name;
+      if (name == "." || name == "..") continue;
+      starts.push_back(static_cast<std::uint32_t>(names.size()));
+      names.append(name.data(), name.size() + 1);
+    }
+  }
+  close(fd);
+  return true;
+}
+
+}  // namespace os

@@ -1,0 +1,88 @@
+#include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "host/os_directory.h"
+#include "host/posix/directory_entries.h"
+#include "support/dos_tree.h"
+
+// The build reads directories with getdents64 on Linux, with readdir where
+// TALMEX_PORTABLE_POSIX is set: either way the listing is readdir's.
+namespace {
+
+std::vector<std::string> ByReaddir(const std::string& path) {
+  std::vector<std::string> names;
+  DIR* dir = opendir(path.empty() ? "/" : path.c_str());
+  if (!dir) return names;
+  while (const dirent* e = readdir(dir)) {
+    std::string name = e->d_name;
+    if (name != "." && name != "..") names.push_back(name);
+  }
+  closedir(dir);
+  return names;
+}
+
+std::vector<std::string> Split(const std::string& names, const std::vector<std::uint32_t>& starts) {
+  std::vector<std::string> split;
+  for (std::size_t i = 0; i < starts.size(); i++) {
+    std::size_t end = i + 1 < starts.size() ? starts[i + 1] : names.size();
+    EXPECT_EQ(names[end - 1], '\0') << "name " << i << " is not ended by a NUL";
+    split.emplace_back(names.data() + starts[i]);
+    EXPECT_EQ(starts[i] + split.back().size() + 1, end) << "name " << i << " does not reach the next";
+  }
+  return split;
+}
+
+TEST(OsDirectory, ReadsTheNamesAndOrderReaddirGives) {
+  DosTree tree;
+  tree.Dir("empty");
+  for (const char* name : {"a", "B.QC", ".hidden", "...", "with space", "caf\xe9", "sub/"}) {
+    std::string path = std::string("few/") + name;
+    if (path.back() == '/') {
+      tree.Dir(path);
+    } else {
+      tree.File(path, "");
+    }
+  }
+  // Far more than one read of 64 KiB holds, with names that share long
+  // beginnings.
+  for (int i = 0; i < 4000; i++) {
+    tree.File("many/map_file_with_a_long_shared_beginning_" + std::to_string(i) + ".qc", "");
+  }
+  for (const std::string& path : {tree.Path("empty"), tree.Path("few"), tree.Path("many"), std::string()}) {
+    SCOPED_TRACE(path.empty() ? "/" : path);
+    std::string names = "left from before";
+    std::vector<std::uint32_t> starts = {7};
+    os::DirectoryStamp stamp, now;
+    ASSERT_TRUE(os::ReadDirectory(path, names, starts, stamp));
+    EXPECT_EQ(Split(names, starts), ByReaddir(path));
+    ASSERT_TRUE(os::StampOf(path, now));
+    EXPECT_EQ(stamp, now);
+  }
+}
+
+TEST(OsDirectory, FailsWhereNoWholeListingCanBeRead) {
+  DosTree tree;
+  tree.File("file.qc", "");
+  std::string names;
+  std::vector<std::uint32_t> starts;
+  os::DirectoryStamp stamp;
+  for (const char* path : {"missing", "file.qc", "missing/below", "file.qc/below"}) {
+    EXPECT_FALSE(os::ReadDirectory(tree.Path(path), names, starts, stamp)) << path;
+    EXPECT_FALSE(os::StampOf(tree.Path(path), stamp)) << path;
+  }
+  // Removed between its opening and the read of its entries.
+  tree.Dir("gone");
+  int fd = open(tree.Path("gone").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(rmdir(tree.Path("gone").c_str()), 0);
+  EXPECT_FALSE(os::ReadEntries(fd, names, starts));
+  EXPECT_EQ(fcntl(fd, F_GETFD), -1) << "the directory was left open";
+}
+
+}  // namespace
