@@ -14,6 +14,11 @@ namespace os {
 // case on Windows, where names have none.
 std::optional<std::string> Environment(std::string_view name);
 
+// The name the shell was started by (argv[0]), noted first, before the
+// working directory changes: where the host does not tell which file runs,
+// InstalledBridgesDir finds it from that name.
+void NoteInvocation(const char* argv0);
+
 // Where the bridges lie when the shell runs installed: share/talmex/tools
 // beside its bin/ on POSIX, tools\ beside talmex.exe on Windows; "" when
 // they are not there (a shell run from the build tree).

@@ -2,11 +2,13 @@
 #include <cstring>
 
 #include "host/host_dos.h"
+#include "host/os_process.h"
 #include "host/os_usage.h"
 #include "startup/run_shell.h"
 #include "startup/version.h"
 
 int main(int argc, char** argv) {
+  os::NoteInvocation(argv[0]);
   if (argc > 1 && std::strcmp(argv[1], "--version") == 0) {
     std::printf("talmex (Zorvane) v%.*s\n", static_cast<int>(kVersion.size()), kVersion.data());
     return 0;

@@ -10,6 +10,7 @@
 
 #include "host/os_process.h"
 #include "host/posix/errors.h"
+#include "host/posix/executable_path.h"
 
 extern char** environ;
 
@@ -61,10 +62,10 @@ std::optional<std::string> Environment(std::string_view name) {
 
 // Found through the file that runs, wherever the package put it.
 std::string InstalledBridgesDir() {
+  std::string self = ExecutablePath();
+  if (self.empty()) return std::string();
   std::error_code error;
-  std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
-  if (error) return std::string();
-  std::filesystem::path tools = self.parent_path().parent_path() / "share/talmex/tools";
+  std::filesystem::path tools = std::filesystem::path(self).parent_path().parent_path() / "share/talmex/tools";
   for (const char* bridge : {"EDIT.COM", "QCCDOS.EXE", "QUAKE.EXE"}) {
     if (!std::filesystem::is_regular_file(tools / bridge, error)) return std::string();
   }

@@ -34,6 +34,9 @@ std::optional<std::string> Environment(std::string_view name) {
   }
 }
 
+// Windows tells which file runs.
+void NoteInvocation(const char*) {}
+
 std::string InstalledBridgesDir() {
   std::wstring self(MAX_PATH, L'\0');
   DWORD n;
