@@ -64,7 +64,10 @@ ShellString HostConsole::ReadLine() {
 // program that shares the input.
 int HostConsole::ReadByte(bool withTimeout) {
   Flush();
-  return os::ReadInputByte(withTimeout ? kEscapeWaitMs : -1);
+  int b = os::ReadInputByte(withTimeout ? kEscapeWaitMs : -1);
+  // Never spin on an input that is gone.
+  if (b == os::kInputEnded) os::EndShell(255, "talmex: console input ended\n");
+  return b;
 }
 
 // Keys typed meanwhile stay in the terminal's queue for the next read.

@@ -39,8 +39,10 @@ bool HostNamesAreUtf8(bool consoleUtf8);
 // cannot take them.
 bool WriteOut(std::string_view bytes);
 // One input byte, so that nothing typed ahead is taken from a child that
-// shares the input: 0..255, or -1 when timeoutMs (>= 0) passed first. Ends
-// the shell (255) when the input is gone.
+// shares the input: 0..255, -1 when timeoutMs (>= 0) passed first, or
+// kInputEnded when the input is gone (its end, a hung-up terminal, a
+// closed console): asked again, it would only say so again.
+inline constexpr int kInputEnded = -2;
 int ReadInputByte(int timeoutMs);
 void SleepMs(unsigned milliseconds);
 

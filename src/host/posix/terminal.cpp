@@ -226,8 +226,8 @@ int ReadInputByte(int timeoutMs) {
       }
       continue;
     }
-    // End of input, or EIO once the terminal has hung up: never spin on it.
-    EndShell(255, "talmex: console input ended\n");
+    // End of input, or EIO once the terminal has hung up.
+    return kInputEnded;
   }
 }
 

@@ -162,8 +162,6 @@ void TakeKey(const KEY_EVENT_RECORD& key) {
   }
 }
 
-[[noreturn]] void InputEnded() { EndShell(255, "talmex: console input ended\n"); }
-
 int ReadConsoleByte(int timeoutMs) {
   ULONGLONG until = GetTickCount64() + static_cast<ULONGLONG>(timeoutMs < 0 ? 0 : timeoutMs);
   while (pendingAt == pendingEnd) {
@@ -174,7 +172,7 @@ int ReadConsoleByte(int timeoutMs) {
     }
     INPUT_RECORD record;
     DWORD n = 0;
-    if (!ReadConsoleInputW(input, &record, 1, &n)) InputEnded();
+    if (!ReadConsoleInputW(input, &record, 1, &n)) return kInputEnded;
     if (n == 1 && record.EventType == KEY_EVENT) TakeKey(record.Event.KeyEvent);
   }
   return pending[pendingAt++];
@@ -249,7 +247,7 @@ int ReadInputByte(int timeoutMs) {
   if (timeoutMs >= 0 && !PipeReady(timeoutMs)) return -1;
   unsigned char c;
   DWORD n = 0;
-  if (!ReadFile(input, &c, 1, &n, nullptr) || n == 0) InputEnded();
+  if (!ReadFile(input, &c, 1, &n, nullptr) || n == 0) return kInputEnded;
   return c;
 }
 
