@@ -15,6 +15,7 @@ enum DosError : DosStatus {
   kDosPathNotFound = 3,
   kDosTooManyOpenFiles = 4,
   kDosAccessDenied = 5,
+  kDosInvalidHandle = 6,
   kDosNotEnoughMemory = 8,
   kDosBadFormat = 11,
   kDosInvalidDrive = 15,

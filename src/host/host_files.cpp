@@ -11,8 +11,6 @@
 namespace {
 
 constexpr char kCtrlZ = 0x1A;
-// DOS invalid handle.
-constexpr DosStatus kDosInvalidHandle = 6;
 // Appending removes an end-of-file mark written by a DOS program; it is
 // looked for only in the last record.
 constexpr std::uint64_t kAppendTail = 128;

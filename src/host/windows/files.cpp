@@ -160,7 +160,7 @@ DosStatus SeekTo(FileHandle file, std::uint64_t at) {
 DosStatus Truncate(FileHandle file, std::uint64_t size) {
   FILE_END_OF_FILE_INFO end;
   end.EndOfFile.QuadPart = static_cast<LONGLONG>(size);
-  if (!SetFileInformationByHandle(AsHandle(file), FileEndOfFileInfo, &end, sizeof end)) return kDosDiskWriteError;
+  if (!SetFileInformationByHandle(AsHandle(file), FileEndOfFileInfo, &end, sizeof end)) return DosErrorOf(GetLastError());
   return kDosOk;
 }
 
