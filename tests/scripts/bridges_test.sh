@@ -164,35 +164,97 @@ for setting in nosuch "$tmp/new/myqcc -v" "$tools/QCCDOS.EXE" "$tmp/new"; do
     fail "QCCDOS.EXE with TALMEX_QCC=$setting said: $output"
 done
 
-# After a compile, the first word of PROGS.SRC tells where the output went;
-# anywhere but the patch directory's PROGS.DAT is said in one line.
-parent_real=$(cd "$patch/.." && pwd -P)
+# After a compile, the output that PROGS.SRC names (its first word, or
+# fteqcc's #output) is said in one line when it lies in no game directory:
+# in the Quake directory itself (known by its QUAKE.EXE or id1), or outside it.
+notes=$tmp/notes
+mkdir -p "$notes/quake/id1" "$notes/quake/p" "$notes/quake/mymod/src" "$notes/bare/p"
+notes_real=$(cd "$notes" && pwd -P)
 esc=$'\033'
-while IFS='|' read -r first went; do
-  printf '%b\r\ndefs.qc\r\n' "$first" >"$patch/PROGS.SRC"
-  run "$patch" "$tmp/all:$sys" "$tools/QCCDOS.EXE"
-  expect_status "QCCDOS.EXE with $first first" 0
+while IFS='|' read -r dir list went; do
+  printf '%b\r\ndefs.qc\r\n' "$list" >"$notes/$dir/PROGS.SRC"
+  run "$notes/$dir" "$tmp/all:$sys" "$tools/QCCDOS.EXE"
+  expect_status "QCCDOS.EXE in $dir with $list" 0
   want=
-  [ -n "$went" ] && want="QCCDOS.EXE: the compiled progs went to $went; the menu and the game test use \
-PROGS.DAT in the patch directory, so make progs.dat the first line of PROGS.SRC."
-  [ "$output" = "$want" ] || fail "QCCDOS.EXE with $first first said:
+  [ -n "$went" ] && want="QCCDOS.EXE: the compiled progs went to $notes_real/$went, outside every game directory \
+of $notes_real/quake, so no game loads them; make PROGS.SRC name one inside a game directory, such as progs.dat."
+  [ "$output" = "$want" ] || fail "QCCDOS.EXE in $dir with $list said:
 $output
 --- wanted:
 $want"
+  rm "$notes/$dir/PROGS.SRC"
 done <<EOF
-progs.dat|
-PROGS.DAT   // the output|
-../progs.dat|$parent_real/progs.dat
-..\\\\progs.dat|$parent_real/progs.dat
-// a mod\\r\\n\\r\\n../progs.dat|$parent_real/progs.dat
-qwprogs.dat|$patch_real/qwprogs.dat
-/progs.dat|/progs.dat
-../x${esc}]0;title\\a.dat|$parent_real/x]0;title.dat
-#pragma progs_dat "../progs.dat"|
+quake/p|progs.dat|
+quake/p|PROGS.DAT   // the output|
+quake/p|qwprogs.dat|
+quake/p|../progs.dat|quake/progs.dat
+quake/p|..\\\\progs.dat|quake/progs.dat
+quake/p|// a mod\\r\\n\\r\\n../progs.dat|quake/progs.dat
+quake/p|../../progs.dat|progs.dat
+quake/p|../x${esc}]0;title\\a.dat|quake/x]0;title.dat
+quake/mymod/src|../progs.dat|
+quake/mymod/src|..\\\\..\\\\progs.dat|quake/progs.dat
+quake/mymod/src|../../id1/progs.dat|
+quake/p|#output "../progs.dat"\\r\\n#includelist\\r\\nx.qc\\r\\n#endlist|quake/progs.dat
+quake/p|// c\\r\\n#output\\t"../my progs.dat"  // out|quake/my progs.dat
+quake/mymod/src|#output "../progs.dat"|
+quake/p|progs.dat\\r\\n#output ../progs.dat|quake/progs.dat
+quake/p|#pragma progs_dat "../progs.dat"\\r\\n../progs.dat|
+quake/p|#includelist\\r\\n../progs.dat\\r\\n#endlist|
+bare/p|../progs.dat|
 EOF
-FAKE_STATUS=2 run "$patch" "$tmp/all:$sys" "$tools/QCCDOS.EXE"
+# The same Quake directory known by a QUAKE.EXE of any letter case instead.
+rmdir "$notes/quake/id1"
+: >"$notes/quake/Quake.Exe"
+printf '../progs.dat\r\n' >"$notes/quake/p/PROGS.SRC"
+run "$notes/quake/p" "$tmp/all:$sys" "$tools/QCCDOS.EXE"
+case $output in
+  "QCCDOS.EXE: the compiled progs went to $notes_real/quake/progs.dat, outside every game directory of $notes_real/quake,"*) ;;
+  *) fail "QCCDOS.EXE beside a Quake.Exe said: $output" ;;
+esac
+FAKE_STATUS=2 run "$notes/quake/p" "$tmp/all:$sys" "$tools/QCCDOS.EXE"
 [ -z "$output" ] || fail "QCCDOS.EXE spoke of the output after a failed compile: $output"
-rm "$patch/PROGS.SRC"
+
+# Debian's old fteqcc, known by the package that owns the compiler run, gets
+# one line after a failed compile; no other compiler, version or outcome does.
+dpkg=$tmp/dpkg
+mkdir "$dpkg"
+cat >"$dpkg/dpkg-query" <<'EOF'
+#!/bin/sh
+case $1 in
+  -S) [ "$2" = "$FAKE_OWNED" ] && printf '%s: %s\n' "${FAKE_PACKAGE:-fteqcc}" "$2" && exit 0 ;;
+  -W) [ "$4" = fteqcc ] && [ -n "$FAKE_VERSION" ] && printf '%s' "$FAKE_VERSION" && exit 0 ;;
+esac
+echo "dpkg-query: no path found matching pattern $2" >&2
+exit 1
+EOF
+chmod +x "$dpkg/dpkg-query"
+ln -s "$tmp/all/fteqcc" "$tmp/loop/fteqcc-link"
+owned=$(readlink -f "$tmp/all/fteqcc")
+old_note="QCCDOS.EXE: this is Debian's fteqcc 3343+svn3400-4, and current code bases need a current fteqcc; name one \
+in TALMEX_QCC (export TALMEX_QCC=/path/to/fteqcc64)."
+while read -r qcc exit package version said; do
+  [ "$qcc" = - ] && qcc=
+  [ "$said" = note ] && said=$old_note || said=
+  FAKE_STATUS=$exit FAKE_OWNED=$owned FAKE_PACKAGE=$package FAKE_VERSION=$version TALMEX_QCC=$qcc \
+    run "$patch" "$tmp/all:$dpkg:$sys" "$tools/QCCDOS.EXE"
+  expect_status "QCCDOS.EXE ($qcc, exit $exit, $package $version)" "$exit"
+  [ "$output" = "$said" ] || fail "QCCDOS.EXE ($qcc, exit $exit, $package $version) said:
+$output
+--- wanted:
+$said"
+done <<EOF
+- 1 fteqcc 3343+svn3400-4 note
+$tmp/loop/fteqcc-link 2 fteqcc 3343+svn3400-4 note
+- 0 fteqcc 3343+svn3400-4 -
+- 1 fteqcc 6307-1 -
+- 1 fteqcc 33430-1 -
+- 1 gmqcc 3343+svn3400-4 -
+gmqcc 1 fteqcc 3343+svn3400-4 -
+EOF
+# Without dpkg at all nothing is said either.
+FAKE_STATUS=1 run "$patch" "$tmp/all:$sys" "$tools/QCCDOS.EXE"
+[ -z "$output" ] || fail "QCCDOS.EXE without dpkg-query said: $output"
 
 # --- EDIT.COM: the user's editor first, then nano, then vi.
 make_fake "$tmp/ed/visual-editor"
@@ -249,9 +311,12 @@ expect_status "EDIT.COM after the editor failed" 1
 # --- QUAKE.EXE: the engine, -basedir its own directory, and the arguments.
 quake=$tmp/quake
 mkdir -p "$quake/HELLO" "$quake/id1" "$quake/lower"
+: >"$quake/id1/pak1.pak"
 cp "$tools/QUAKE.EXE" "$quake/QUAKE.EXE"
 quake_real=$(cd "$quake" && pwd -P)
-for engine in quakespasm ironwail vkquake fteqw darkplaces; do
+engines=(quakespasm ironwail vkquake fteqw darkplaces darkplaces-sdl darkplaces-glx darkplaces-server
+  darkplaces-dedicated)
+for engine in "${engines[@]}"; do
   make_fake "$tmp/engines/$engine"
 done
 make_fake "$tmp/dp/darkplaces"
@@ -279,7 +344,7 @@ fi
 # game bridge runs with an empty /usr/games, or its cases cannot run.
 hide_games=()
 games_in_way=false
-for engine in quakespasm ironwail vkquake fteqw darkplaces; do
+for engine in "${engines[@]}"; do
   [ -x "/usr/games/$engine" ] && games_in_way=true
 done
 if $games_in_way && [ -n "$in_games" ]; then
@@ -323,9 +388,68 @@ lower lower
 nosuch nosuch
 EOF
 
+# Quakespasm and its kind refuse a patch without the registered data (no
+# id1/pak1.pak): then the next engine that runs it, and when there is none,
+# one line on why and what to install. TALMEX_ENGINE always wins.
+shareware=$tmp/shareware
+mkdir -p "$shareware/id1" "$shareware/hello"
+: >"$shareware/id1/pak0.pak"
+cp "$tools/QUAKE.EXE" "$shareware/QUAKE.EXE"
+shareware_real=$(cd "$shareware" && pwd -P)
+for engine in "${engines[@]}"; do
+  make_fake "$tmp/each/$engine/$engine"
+done
+make_fake "$tmp/mine/my-engine"
+refused="QUAKE.EXE: %s refuses a patch without the registered game data, and $shareware_real/id1 has no pak1.pak; \
+install an engine that runs it with the data you have: sudo apt-get install darkplaces"
+while read -r pak1 installed args want; do
+  path=
+  for engine in ${installed//,/ }; do
+    path=$path$tmp/each/$engine:
+  done
+  rm -f "$shareware/id1/pak1.pak"
+  [ "$pak1" = pak1 ] && : >"$shareware/id1/pak1.pak"
+  setting=
+  case $want in talmex=*) setting=${want#talmex=} want=${setting##*/} ;; esac
+  [ "$args" = - ] && args=
+  TALMEX_ENGINE=$setting run "$shareware" "$path$tmp/mine:$sys" "${hide_games[@]}" "$shareware/QUAKE.EXE" ${args//,/ }
+  what="QUAKE.EXE ($pak1; $installed; ${args:-no arguments}; TALMEX_ENGINE=$setting)"
+  case $want in
+    refused=*)
+      expect_own_failure "$what"
+      [ -z "$record" ] || fail "$what started: $record"
+      # shellcheck disable=SC2059
+      message=$(printf "$refused" "${want#refused=}")
+      [ "$output" = "$message" ] || fail "$what said:
+$output
+--- wanted:
+$message"
+      ;;
+    *)
+      expect_status "$what" 0
+      got=$(head -n 1 <<<"$record")
+      [ "$got" = "prog=$want" ] || fail "$what started ${got:-nothing}, wanted $want; output: $output"
+      ;;
+  esac
+done <<EOF
+pak1 quakespasm,darkplaces -game,hello quakespasm
+- quakespasm,darkplaces -game,hello darkplaces
+- ironwail,vkquake,darkplaces-sdl -game,hello darkplaces-sdl
+- vkquake,fteqw -game,hello fteqw
+- quakespasm,darkplaces-glx,darkplaces-server -game,hello darkplaces-glx
+- quakespasm,darkplaces-dedicated -game,hello darkplaces-dedicated
+- darkplaces-server -game,hello darkplaces-server
+- quakespasm,darkplaces +map,e1m1 quakespasm
+- quakespasm -game,hello refused=quakespasm
+- vkquake,ironwail -game,hello refused=ironwail
+- quakespasm,darkplaces -game,hello talmex=my-engine
+- darkplaces -game,hello talmex=$tmp/each/quakespasm/quakespasm
+EOF
+
 # A link placed into another Quake directory runs there, not in tools/.
 other=$tmp/other
-mkdir "$other"
+mkdir -p "$other/id1"
+: >"$other/id1/pak1.pak"
 ln -s "$tools/QUAKE.EXE" "$other/quake.exe"
 other_real=$(cd "$other" && pwd -P)
 run "$patch" "$tmp/engines:$sys" "${hide_games[@]}" "$other/quake.exe" -game x
@@ -390,7 +514,7 @@ $message"
 done <<'EOF'
 QCCDOS.EXE QCCDOS.EXE: no QuakeC compiler found (looked for fteqcc, gmqcc, qcc); install one with: sudo apt-get install fteqcc
 EDIT.COM EDIT.COM: no editor found (looked for $VISUAL, $EDITOR, nano, vi); install one with: sudo apt-get install nano
-QUAKE.EXE QUAKE.EXE: no Quake engine found (looked for quakespasm, ironwail, vkquake, fteqw, darkplaces); install one with: sudo apt-get install quakespasm
+QUAKE.EXE QUAKE.EXE: no Quake engine found (looked for quakespasm, ironwail, vkquake, fteqw, darkplaces, darkplaces-sdl, darkplaces-glx, darkplaces-server, darkplaces-dedicated); install one with: sudo apt-get install darkplaces
 EOF
 
 # On a terminal the bridge waits for Enter, so the message stays on the screen:

@@ -80,15 +80,25 @@ $output"
     *) fail "fteqcc's message for the syntax error was not shown:
 $output" ;;
   esac
+  # Debian's fteqcc of 2020 is told apart from a current one after a failure.
+  old_note="QCCDOS.EXE: this is Debian's fteqcc"
+  if [ "$(dpkg-query -W -f '${Version}' fteqcc 2>/dev/null | cut -c1-5)" = 3343+ ] &&
+    [ "$(readlink -f "$fteqcc")" = /usr/bin/fteqcc ]; then
+    grep -qF -- "$old_note" <<<"$output" || fail "after a failure with Debian's old fteqcc nothing said so:
+$output"
+  else
+    ! grep -qF -- "$old_note" <<<"$output" || fail "a fteqcc not Debian's old one was called so:
+$output"
+  fi
   [ "$(cksum <"$dat")" = "$before" ] || fail "the failed compile changed PROGS.DAT"
   [ "$(stat -c %Y "$dat")" = "$stamp" ] || fail "the failed compile wrote PROGS.DAT again"
 fi
 
-# Most real code bases name ../progs.dat first, so fteqcc writes into the
-# Quake directory while the menu and "T" look at the patch directory: the
-# bridge says so in one line, and on a terminal waits for Enter.
+# ../progs.dat from a patch directly below the Quake directory puts the
+# output into the Quake directory itself, where no game loads it: the bridge
+# says so in one line, and on a terminal waits for Enter.
 quake=$tmp/quake
-mkdir "$quake"
+mkdir -p "$quake/id1"
 cp -R "$source_dir/demo/hello" "$quake/mod"
 {
   printf '// QuakeC of a mod\r\n\r\n../progs.dat\r\n'
@@ -98,12 +108,23 @@ compile "$quake/mod"
 [ "$status" -eq 0 ] || fail "the patch with ../progs.dat did not compile: $output"
 [ -s "$quake/progs.dat" ] || fail "no progs.dat in the Quake directory: $(ls "$quake")"
 [ -z "$(progs_dat "$quake/mod")" ] || fail "a PROGS.DAT in the patch directory: $(ls "$quake/mod")"
-note="QCCDOS.EXE: the compiled progs went to $(cd "$quake" && pwd -P)/progs.dat; the menu and the game \
-test use PROGS.DAT in the patch directory, so make progs.dat the first line of PROGS.SRC."
+quake_real=$(cd "$quake" && pwd -P)
+note="QCCDOS.EXE: the compiled progs went to $quake_real/progs.dat, outside every game directory of \
+$quake_real, so no game loads them; make PROGS.SRC name one inside a game directory, such as progs.dat."
 grep -qxF -- "$note" <<<"$output" || fail "the bridge did not say where the output went:
 $output
 --- wanted the line:
 $note"
+# The same list in mymod/src writes mymod/progs.dat, in a game directory:
+# nothing to say.
+mkdir "$quake/mymod"
+cp -R "$quake/mod" "$quake/mymod/src"
+rm -f "$quake/progs.dat"
+compile "$quake/mymod/src"
+[ "$status" -eq 0 ] || fail "mymod/src with ../progs.dat did not compile: $output"
+[ -s "$quake/mymod/progs.dat" ] || fail "no progs.dat in mymod: $(ls "$quake/mymod")"
+! grep -qF "compiled progs went to" <<<"$output" || fail "the bridge spoke of mymod/progs.dat:
+$output"
 if script=$(command -v script); then
   on_terminal() {
     (cd "$quake/mod" && PATH="$(dirname "$fteqcc"):/usr/bin:/bin" timeout "$1" "$script" -qec "$bridge" /dev/null)
@@ -120,4 +141,4 @@ else
   skip "the note on a terminal" "script(1) is missing"
 fi
 
-finish demo_compile_test "$patches demo patches compile; a syntax error keeps PROGS.DAT; ../progs.dat is noted"
+finish demo_compile_test "$patches demo patches compile; a syntax error keeps PROGS.DAT; output in no game directory is noted"
