@@ -6,6 +6,7 @@ void() main =
 
 void() worldspawn =
 {
+	bprint ("The arena patch is running.\n");
 	precache_model ("progs/player.mdl");
 	precache_model ("progs/v_shot.mdl");
 	precache_sound ("weapons/guncock.wav");

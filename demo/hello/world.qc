@@ -7,6 +7,7 @@ void() main =
 
 void() worldspawn =
 {
+	bprint ("The hello patch is running.\n");
 	precache_model ("progs/player.mdl");
 	precache_sound ("items/health1.wav");
 	precache_sound ("items/itembk2.wav");
