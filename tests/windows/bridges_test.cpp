@@ -194,7 +194,8 @@ TEST_F(Bridges, NothingToStartIsSaidAndFails) {
       {"QCCDOS.EXE", {{L"TALMEX_QCC", L"C:\\missing\\qcc.exe"}},
        "QCCDOS.EXE: no QuakeC compiler found (looked for TALMEX_QCC=C:\\missing\\qcc.exe);"},
       {"QUAKE.EXE", {}, "QUAKE.EXE: no Quake engine found (looked for quakespasm.exe, ironwail.exe, vkquake.exe, "
-                        "fteqw64.exe, darkplaces.exe);"},
+                        "fteqw64.exe, darkplaces.exe, darkplaces-sdl.exe, darkplaces-dedicated.exe); put darkplaces.exe "
+                        "beside QUAKE.EXE or on PATH, or name the engine in TALMEX_ENGINE\r\n"},
       {"QUAKE.EXE", {{L"TALMEX_ENGINE", L"missing.exe"}}, "QUAKE.EXE: no Quake engine found (looked for TALMEX_ENGINE=missing.exe);"},
       {"EDIT.COM", {{L"VISUAL", L"missing-editor.exe"}}, "EDIT.COM: could not start the editor \"missing-editor.exe\".\r\n"},
       {"OTHER.EXE", {}, "OTHER.EXE: a Zorvane bridge acts by its name: EDIT.COM, QCCDOS.EXE or QUAKE.EXE"},
@@ -275,6 +276,7 @@ TEST_F(Bridges, GameGetsItsBaseDirectoryAndAnEngineBesideOrOnPath) {
     fs::remove_all(root_ / "path");
     fs::path quake = Dir("my quake");
     fs::path bridge = Bridge("QUAKE.EXE", quake / "QUAKE.EXE");
+    std::ofstream(Dir("my quake/id1") / "pak1.pak").put('\n');
     for (const std::string& entry : c.files) {
       fs::path dir = entry.rfind("beside/", 0) == 0 ? quake : Dir("path");
       std::string name = entry.substr(entry.find('/') + 1);
@@ -291,4 +293,95 @@ TEST_F(Bridges, GameGetsItsBaseDirectoryAndAnEngineBesideOrOnPath) {
     EXPECT_EQ(Started(result, quake), "prog=" + c.engine + "\narg=-basedir\narg=" + quake.string() + "\narg=-game\narg=hello\n")
         << Lines(c.files);
   }
+}
+
+TEST_F(Bridges, GamePassesOverEnginesThatRefuseAPatchWithoutTheRegisteredData) {
+  struct Case {
+    bool pak1;                       // id1\pak1.pak, the registered data, is there
+    std::vector<std::string> files;  // engines on PATH
+    std::vector<std::wstring> arguments;
+    std::wstring chosen;             // TALMEX_ENGINE
+    std::string engine;              // started, or empty for the refusal
+  } cases[] = {
+      {true, {"quakespasm.exe", "darkplaces.exe"}, {L"-game", L"hello"}, L"", "quakespasm.exe"},
+      {false, {"quakespasm.exe", "darkplaces.exe"}, {L"-game", L"hello"}, L"", "darkplaces.exe"},
+      {false, {"ironwail.exe", "vkquake.exe", "darkplaces-sdl.exe"}, {L"-game", L"hello"}, L"", "darkplaces-sdl.exe"},
+      {false, {"vkquake.exe", "fteqw64.exe"}, {L"-game", L"hello"}, L"", "fteqw64.exe"},
+      {false, {"quakespasm.exe", "darkplaces-dedicated.exe"}, {L"-game", L"hello"}, L"", "darkplaces-dedicated.exe"},
+      {false, {"quakespasm.exe", "darkplaces.exe"}, {L"+map", L"e1m1"}, L"", "quakespasm.exe"},
+      {false, {"quakespasm.exe", "darkplaces.exe"}, {L"-game", L"hello"}, L"quakespasm.exe", "quakespasm.exe"},
+      {false, {"vkquake.exe", "ironwail.exe"}, {L"-game", L"hello"}, L"", ""},
+  };
+  for (const Case& c : cases) {
+    fs::remove_all(root_ / "quake");
+    fs::remove_all(root_ / "path");
+    fs::path quake = Dir("quake");
+    fs::path id1 = quake / "id1";
+    fs::create_directories(id1);
+    std::ofstream(id1 / "pak0.pak").put('\n');
+    if (c.pak1) std::ofstream(id1 / "pak1.pak").put('\n');
+    fs::path bridge = Bridge("QUAKE.EXE", quake / "QUAKE.EXE");
+    for (const std::string& file : c.files) Fake(root_ / "path" / file);
+    Env env = {{L"PATH", Wide(root_ / "path")}};
+    if (!c.chosen.empty()) env[L"TALMEX_ENGINE"] = c.chosen;
+    Result result = Run(bridge, c.arguments, quake, env);
+    std::string what = Lines(c.files) + (c.pak1 ? "with pak1.pak" : "without pak1.pak");
+    if (c.engine.empty()) {
+      EXPECT_EQ(result.status, 127u) << what;
+      EXPECT_EQ(result.output, "QUAKE.EXE: ironwail.exe refuses a patch without the registered game data, and " +
+                                   id1.string() + " has no pak1.pak; install an engine that runs it with the data you "
+                                   "have: put darkplaces.exe beside QUAKE.EXE or on PATH\r\n")
+          << what;
+      EXPECT_TRUE(result.record.empty()) << Lines(result.record);
+    } else {
+      EXPECT_EQ(result.status, 0u) << result.output;
+      ASSERT_FALSE(result.record.empty()) << what << result.output;
+      EXPECT_EQ(result.record[0], "prog=" + c.engine) << what;
+    }
+  }
+}
+
+TEST_F(Bridges, CompilerSaysWhenTheOutputLiesInNoGameDirectory) {
+  Fake(root_ / "qcc" / "fteqcc64.exe");
+  fs::path quake = Dir("quake");
+  Dir("quake/ID1");
+  fs::path bridge = Bridge("QCCDOS.EXE", root_ / "bin" / "QCCDOS.EXE");
+  struct Case {
+    std::string dir;   // the patch directory below root_
+    std::string list;  // PROGS.SRC
+    std::string went;  // where the note says the output went, below root_; empty: no note
+  } cases[] = {
+      {"quake/p", "progs.dat\r\ndefs.qc\r\n", ""},
+      {"quake/p", "qwprogs.dat\r\n", ""},
+      {"quake/p", "../progs.dat\r\ndefs.qc\r\n", "quake\\progs.dat"},
+      {"quake/p", "// a mod\r\n\r\n..\\progs.dat\r\n", "quake\\progs.dat"},
+      {"quake/p", "../../progs.dat\n", "progs.dat"},
+      {"quake/p", "../x\x1b]0;title\x07.dat\n", "quake\\x]0;title.dat"},
+      {"quake/mymod/src", "../progs.dat\r\n", ""},
+      {"quake/mymod/src", "../../progs.dat\r\n", "quake\\progs.dat"},
+      {"quake/p", "#output \"../progs.dat\"\r\n#includelist\r\nx.qc\r\n#endlist\r\n", "quake\\progs.dat"},
+      {"quake/p", "// c\r\n#output\t\"../my progs.dat\"  // out\r\n", "quake\\my progs.dat"},
+      {"quake/mymod/src", "#output \"../progs.dat\"\r\n", ""},
+      {"quake/p", "progs.dat\r\n#output ../progs.dat\r\n", "quake\\progs.dat"},
+      {"quake/p", "#pragma progs_dat \"../progs.dat\"\r\n../progs.dat\r\n", ""},
+      {"bare/p", "../progs.dat\r\n", ""},
+  };
+  for (const Case& c : cases) {
+    fs::path patch = Dir(c.dir);
+    std::ofstream(patch / "PROGS.SRC", std::ios::binary) << c.list;
+    Result result = Run(bridge, {}, patch, {{L"PATH", Wide(root_ / "qcc")}});
+    EXPECT_EQ(result.status, 0u) << result.output;
+    std::string note = c.went.empty() ? ""
+                                      : "QCCDOS.EXE: the compiled progs went to " + (root_ / c.went).string() +
+                                            ", outside every game directory of " + quake.string() +
+                                            ", so no game loads them; make PROGS.SRC name one inside a game "
+                                            "directory, such as progs.dat.\r\n";
+    EXPECT_EQ(result.output, "fake ran\r\n" + note) << c.dir << ": " << c.list;
+    fs::remove(patch / "PROGS.SRC");
+  }
+  // A failed compile, or one given its own arguments, says nothing of it.
+  fs::path patch = Dir("quake/p");
+  std::ofstream(patch / "PROGS.SRC", std::ios::binary) << "../progs.dat\r\n";
+  EXPECT_EQ(Run(bridge, {}, patch, {{L"PATH", Wide(root_ / "qcc")}, {L"FAKE_STATUS", L"2"}}).output, "fake ran\r\n");
+  EXPECT_EQ(Run(bridge, {L"-O2"}, patch, {{L"PATH", Wide(root_ / "qcc")}}).output, "fake ran\r\n");
 }

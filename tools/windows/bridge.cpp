@@ -87,6 +87,11 @@ bool IsFile(const std::wstring& path) {
   return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
+bool IsDirectory(const std::wstring& path) {
+  DWORD attributes = GetFileAttributesW(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
 bool IsBridge(const std::wstring& file) {
   HMODULE module = LoadLibraryExW(file.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
   if (!module) return false;
@@ -258,6 +263,94 @@ int Edit(const std::wstring& me, const Strings& files) {
   return static_cast<int>(status);
 }
 
+// The whole file, or nothing when it cannot be read.
+std::string FileText(const std::wstring& path) {
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  std::string text;
+  if (file == INVALID_HANDLE_VALUE) return text;
+  char buffer[4096];
+  DWORD n;
+  while (ReadFile(file, buffer, sizeof buffer, &n, nullptr) && n > 0) text.append(buffer, n);
+  CloseHandle(file);
+  return text;
+}
+
+// The output that a source list names: fteqcc's #output "path" where the list
+// has one, else the first word of a list that begins with a word. A list that
+// begins with another # line is fteqcc's preprocessed kind, which writes
+// progs.dat. Control characters of the file never reach the console.
+std::wstring OutputWord(const std::string& text) {
+  constexpr const char* kBlanks = " \t\r";
+  std::string first;
+  for (std::size_t start = 0; start < text.size();) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(start, end - start);
+    start = end + 1;
+    std::size_t word = line.find_first_not_of(kBlanks);
+    if (word == std::string::npos) continue;
+    std::size_t after = line.find_first_of(kBlanks, word);
+    std::string firstWord = line.substr(word, after == std::string::npos ? std::string::npos : after - word);
+    if (firstWord.rfind("//", 0) == 0) continue;
+    if (firstWord == "#output") {
+      std::string rest = after == std::string::npos ? "" : line.substr(after);
+      rest.erase(0, rest.find_first_not_of(kBlanks) == std::string::npos ? rest.size() : rest.find_first_not_of(kBlanks));
+      if (!rest.empty() && rest[0] == '"')
+        first = rest.substr(1, rest.find('"', 1) == std::string::npos ? std::string::npos : rest.find('"', 1) - 1);
+      else
+        first = rest.substr(0, rest.find_first_of(kBlanks));
+      break;
+    }
+    if (first.empty()) first = firstWord[0] == '#' ? "progs.dat" : firstWord;
+  }
+  if (first.empty()) first = "progs.dat";
+  std::string kept;
+  for (char c : first)
+    if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7f) kept += c == '/' ? '\\' : c;
+  int n = MultiByteToWideChar(CP_ACP, 0, kept.data(), static_cast<int>(kept.size()), nullptr, 0);
+  std::wstring wide(n, L'\0');
+  MultiByteToWideChar(CP_ACP, 0, kept.data(), static_cast<int>(kept.size()), wide.data(), n);
+  return wide;
+}
+
+// The Quake directory: the nearest one above the directory given that holds
+// QUAKE.EXE or ID1; empty when there is none.
+std::wstring QuakeDirAbove(std::wstring directory) {
+  for (;;) {
+    std::wstring parent = DirectoryOf(directory);
+    if (parent.empty() || SameText(parent, directory)) return L"";
+    if (IsFile(Joined(parent, L"QUAKE.EXE")) || IsDirectory(Joined(parent, L"ID1"))) return parent;
+    directory = parent;
+  }
+}
+
+// The note for a compile whose output lies where no game loads it: in the
+// Quake directory itself, or outside it. None when the Quake directory is not
+// known.
+std::wstring NoGameNote(const std::wstring& me, const std::wstring& list) {
+  std::wstring word = OutputWord(FileText(list));
+  std::size_t cut = word.find_last_of(L"\\:");
+  std::wstring directory = cut == std::wstring::npos ? L"." : word.substr(0, cut + 1);
+  std::wstring where = FullPath(directory);
+  std::wstring quake = QuakeDirAbove(FullPath(L"."));
+  if (!IsDirectory(where) || quake.empty()) return L"";
+  std::wstring inside = Joined(quake, L"");
+  if (where.size() > inside.size() && SameText(std::wstring_view(where).substr(0, inside.size()), inside)) return L"";
+  return me + L": the compiled progs went to " + Joined(where, word.substr(cut + 1)) +
+         L", outside every game directory of " + quake +
+         L", so no game loads them; make " + list + L" name one inside a game directory, such as progs.dat.";
+}
+
+// The source list the compiler reads when it is given no arguments.
+std::wstring SourceList() {
+  WIN32_FIND_DATAW found;
+  HANDLE search = FindFirstFileW(L"progs.src", &found);
+  if (search == INVALID_HANDLE_VALUE) return L"";
+  FindClose(search);
+  return found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY ? L"" : found.cFileName;
+}
+
 int Compile(const std::wstring& me, const std::wstring& self, const Strings& arguments) {
   std::wstring chosen = Env(L"TALMEX_QCC");
   std::wstring compiler, lookedFor;
@@ -287,6 +380,13 @@ int Compile(const std::wstring& me, const std::wstring& self, const Strings& arg
   }
   if (status != 0 && InputIsConsole()) {
     SayAndWait(me + L": " + name + L" failed (exit status " + std::to_wstring(status) + L"). ");
+  } else if (status == 0 && arguments.empty()) {
+    std::wstring list = SourceList();
+    std::wstring note = list.empty() ? L"" : NoGameNote(me, list);
+    if (!note.empty()) {
+      Say(note + L"\r\n");
+      WaitForEnter();
+    }
   }
   return static_cast<int>(status);
 }
@@ -294,22 +394,43 @@ int Compile(const std::wstring& me, const std::wstring& self, const Strings& arg
 int Play(const std::wstring& me, const std::wstring& self, const Strings& arguments) {
   // The Quake directory is the one this bridge lies in.
   std::wstring quakeDir = DirectoryOf(self);
+  bool patch = false;
+  for (std::size_t i = 0; i + 1 < arguments.size(); ++i)
+    if (arguments[i] == L"-game" || arguments[i] == L"-GAME") patch = true;
   std::wstring chosen = Env(L"TALMEX_ENGINE");
-  std::wstring engine, lookedFor;
+  std::wstring engine, lookedFor, refusing;
   if (!chosen.empty()) {
     engine = Resolve(chosen);
     if (!IsFile(engine) || IsBridge(engine)) engine.clear();
     lookedFor = L"TALMEX_ENGINE=" + chosen;
   } else {
-    for (const wchar_t* name : {L"quakespasm.exe", L"ironwail.exe", L"vkquake.exe", L"fteqw64.exe", L"darkplaces.exe"}) {
+    // Clients first, then the dedicated server of darkplaces (a console, no
+    // picture). Quakespasm and the engines made from it refuse a patch
+    // without the registered data, which id1\pak1.pak holds.
+    bool registered = IsFile(Joined(Joined(quakeDir, L"id1"), L"pak1.pak"));
+    for (const wchar_t* name : {L"quakespasm.exe", L"ironwail.exe", L"vkquake.exe", L"fteqw64.exe", L"darkplaces.exe",
+                                L"darkplaces-sdl.exe", L"darkplaces-dedicated.exe"}) {
       std::wstring beside = Joined(quakeDir, name);
       engine = IsFile(beside) && !IsBridge(beside) ? beside : FindOnPath(name, NotOurs, self);
-      if (!engine.empty()) break;
+      if (engine.empty()) continue;
+      bool needsRegistered = SameText(name, L"quakespasm.exe") || SameText(name, L"ironwail.exe") ||
+                             SameText(name, L"vkquake.exe");
+      if (!patch || registered || !needsRegistered) break;
+      if (refusing.empty()) refusing = name;
+      engine.clear();
     }
-    lookedFor = L"quakespasm.exe, ironwail.exe, vkquake.exe, fteqw64.exe, darkplaces.exe";
+    lookedFor = L"quakespasm.exe, ironwail.exe, vkquake.exe, fteqw64.exe, darkplaces.exe, darkplaces-sdl.exe, "
+                L"darkplaces-dedicated.exe";
+  }
+  if (engine.empty() && !refusing.empty()) {
+    Say(me + L": " + refusing + L" refuses a patch without the registered game data, and " +
+        Joined(quakeDir, L"id1") + L" has no pak1.pak; install an engine that runs it with the data you have: put " +
+        L"darkplaces.exe beside " + me + L" or on PATH\r\n");
+    WaitForEnter();
+    return kNotFound;
   }
   if (engine.empty()) {
-    Say(me + L": no Quake engine found (looked for " + lookedFor + L"); put quakespasm.exe beside " + me +
+    Say(me + L": no Quake engine found (looked for " + lookedFor + L"); put darkplaces.exe beside " + me +
         L" or on PATH, or name the engine in TALMEX_ENGINE\r\n");
     WaitForEnter();
     return kNotFound;
