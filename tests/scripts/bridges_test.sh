@@ -497,6 +497,18 @@ arg=-basedir
 arg=$quake_real
 arg=-game
 arg=HELLO"
+  # Debian's darkplaces-server there runs a patch of the shareware data
+  # that the quakespasm beside it refuses.
+  make_fake "$tmp/games/darkplaces-server"
+  rm -f "$shareware/id1/pak1.pak"
+  run "$shareware" "$sys" "$in_games" "$tmp/games" "$shareware/QUAKE.EXE" -game hello
+  expect_status "QUAKE.EXE with darkplaces-server in /usr/games" 0
+  expect_record "QUAKE.EXE with darkplaces-server in /usr/games" "prog=darkplaces-server
+cwd=$shareware_real
+arg=-basedir
+arg=$shareware_real
+arg=-game
+arg=hello"
 else
   skip "QUAKE.EXE with an engine in /usr/games" "no /usr/games, or no mount namespace (unshare -rm) here"
 fi
