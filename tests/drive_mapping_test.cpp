@@ -94,12 +94,9 @@ TEST(DriveMapping, WithoutAMappingCIsTheHostRoot) {
   tree.File("QUAKE/MYMOD/PROGS.SRC", "");
   TalmexResult result = StartInQuake(tree, tree.Path("QUAKE"), "");
   EXPECT_EQ(result.exitCode, 1) << result.out << result.err;
-  // The temporary tree's own name is long, so it shows as an alias.
-  std::vector<std::string> ini = Lines(tree.Read("QUAKE/TALMEX.INI"));
-  ASSERT_EQ(ini.size(), 2u);
-  EXPECT_EQ(ini[0].rfind("C:\\TMP\\", 0), 0u) << ini[0];
-  EXPECT_EQ(ini[0].substr(ini[0].size() - 6), "\\QUAKE") << ini[0];
-  EXPECT_EQ(ini[1], ini[0] + "\\MYMOD");
+  std::string quake = tree.MachineDosPath('C', "QUAKE");
+  if (quake.empty()) GTEST_SKIP() << "the tree's path holds a name that is no 8.3 name: " << tree.Root();
+  EXPECT_EQ(tree.Read("QUAKE/TALMEX.INI"), quake + "\r\n" + quake + "\\MYMOD\r\n");
 }
 
 TEST(CommandLine, HelpAndVersionComeBeforeAnythingElse) {

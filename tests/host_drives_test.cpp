@@ -460,9 +460,9 @@ TEST_F(HostDrivesTest, WithoutAMappingCIsTheHostRoot) {
   static char* argv[] = {name, nullptr};
   dos_ = std::make_unique<HostDos>(1, argv);
   HostDos& dos = *dos_;
-  std::string here(GetCurrentDir(dos).View());
-  EXPECT_EQ(here.rfind("C:\\TMP\\", 0), 0u) << here;
-  EXPECT_EQ(here.substr(here.size() - 12), "\\QUAKE\\MYMOD") << here;
+  std::string here = tree.MachineDosPath('C', "QUAKE/MyMod");
+  if (here.empty()) GTEST_SKIP() << "the tree's path holds a name that is no 8.3 name: " << tree.Root();
+  EXPECT_EQ(std::string(GetCurrentDir(dos).View()), here);
   char buffer[PATH_MAX];
   ASSERT_EQ(dos.ChangeDir("\\"), 0);
   EXPECT_EQ(std::string(getcwd(buffer, sizeof buffer)), "/");

@@ -3,9 +3,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
+#include <cctype>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <stdexcept>
 
@@ -13,10 +20,88 @@
 
 namespace fs = std::filesystem;
 
+namespace {
+
+// Removes what is left of the run's directory; only the process that made
+// it, not a child forked from it that calls exit.
+struct RunDirOwner {
+  std::string path;
+  pid_t owner = 0;
+  ~RunDirOwner() {
+    if (path.empty() || getpid() != owner) return;
+    std::error_code ignored;
+    fs::remove_all(path, ignored);
+  }
+};
+
+// A new directory named prefix and random capitals or digits, eight
+// characters in all: mkdtemp's own letters come in either case, and a
+// name that differs from another only in case gets an alias.
+std::string MakeShortNamedDir(const std::string& parent, std::string_view prefix) {
+  static std::mt19937_64 random(std::random_device{}() ^ static_cast<std::uint64_t>(getpid()) << 32 ^
+                                static_cast<std::uint64_t>(std::time(nullptr)));
+  constexpr std::string_view kChars = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  for (int attempt = 0; attempt < 10000; attempt++) {
+    std::string name(prefix);
+    while (name.size() < 8) name += kChars[random() % kChars.size()];
+    std::string path = parent + "/" + name;
+    if (mkdir(path.c_str(), 0700) == 0) return path;
+    if (errno != EEXIST) throw std::runtime_error("cannot make " + path + ": " + std::strerror(errno));
+  }
+  throw std::runtime_error("no free name for a directory in " + parent);
+}
+
+bool IsShortName(std::string_view name) {
+  std::size_t dot = name.find('.');
+  std::string_view base = name.substr(0, dot), ext = dot == std::string_view::npos ? "" : name.substr(dot + 1);
+  if (base.empty() || base.size() > 8 || ext.size() > 3 || (dot != std::string_view::npos && ext.empty())) {
+    return false;
+  }
+  for (std::string_view part : {base, ext}) {
+    for (char c : part) {
+      if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_' && c != '-') return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+const std::string& TestRunDir() {
+  static RunDirOwner run;
+  if (run.path.empty()) {
+    const char* base = std::getenv("TMPDIR");
+    run.path = MakeShortNamedDir(base && *base ? base : "/tmp", "TALM");
+    run.owner = getpid();
+  }
+  return run.path;
+}
+
 DosTree::DosTree() {
-  char pattern[] = "/tmp/talmex-test-XXXXXX";
-  if (!mkdtemp(pattern)) throw std::runtime_error("mkdtemp failed");
-  root_ = pattern;
+  static std::atomic<int> trees{0};
+  std::string number = std::to_string(++trees);
+  root_ = TestRunDir() + "/TREE" + std::string(4 - std::min<std::size_t>(4, number.size()), '0') + number;
+  if (mkdir(root_.c_str(), 0700) != 0) throw std::runtime_error("cannot make " + root_ + ": " + std::strerror(errno));
+}
+
+std::string DosTree::MachineDosPath(char drive, std::string_view relative) const {
+  std::error_code error;
+  fs::path real = fs::canonical(root_, error);
+  if (error) return "";
+  std::string dos(1, drive);
+  dos += ':';
+  auto add = [&](const fs::path& path) {
+    for (const fs::path& part : path) {
+      std::string name = part.string();
+      if (name.empty() || name == "/") continue;
+      if (!IsShortName(name)) return false;
+      dos += '\\';
+      for (char c : name) dos += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    }
+    return true;
+  };
+  if (!add(real) || !add(fs::path(std::string(relative)))) return "";
+  return dos;
 }
 
 DosTree::~DosTree() {

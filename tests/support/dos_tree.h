@@ -4,6 +4,13 @@
 #include <string_view>
 #include <vector>
 
+// Where the test process keeps its trees: a directory of its own below
+// $TMPDIR (else /tmp), made on first use and removed when the process ends.
+// Its name, and those of the trees in it, are valid 8.3 names in capitals,
+// so that a tree's DOS path on the machine's own drives (C: is / on Linux,
+// Z: under Wine) depends on nothing else in $TMPDIR.
+const std::string& TestRunDir();
+
 // A temporary host directory tree for one test, removed afterwards.
 class DosTree {
  public:
@@ -13,6 +20,12 @@ class DosTree {
   DosTree& operator=(const DosTree&) = delete;
 
   const std::string& Root() const { return root_; }
+  // The tree's directory as the shell shows it on the drive whose root is
+  // the host's "/", each component being a valid 8.3 name of its own:
+  // C:\TMP\TALM1A2B\TREE0001\QUAKE. Empty when a component of the
+  // root's real path is no such name ($TMPDIR set to a long name), so
+  // that the DOS path would be an alias that depends on its neighbours.
+  std::string MachineDosPath(char drive, std::string_view relative = {}) const;
   std::string Path(std::string_view relative) const;
   void Dir(std::string_view relative) const;
   // Writes the bytes, making the directories on the way.

@@ -11,7 +11,6 @@
 #include <filesystem>
 #include <functional>
 #include <future>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -266,12 +265,9 @@ TEST_F(WineAgainstLinux, WithoutMappingTheDrivesAreTheMachines) {
   Usual(windows_);
   TalmexResult result = RunSide(windows_, "quake", "mypatch\rq\r", {"molp"}, "");
   EXPECT_EQ(result.exitCode, 0) << result.out << result.err;
-  // The tree's own directory has an alias of its own, which depends on what
-  // else lies in /tmp.
-  std::string ini = windows_.tree.Read("quake/TALMEX.INI");
-  EXPECT_TRUE(std::regex_match(ini, std::regex(R"(Z:\\TMP\\([A-Z0-9_-]{1,6}~[0-9]{1,2})\\QUAKE\r\n)"
-                                               R"(Z:\\TMP\\\1\\QUAKE\\MYPATCH\r\n)")))
-      << ini;
+  std::string quake = windows_.tree.MachineDosPath('Z', "quake");
+  if (quake.empty()) GTEST_SKIP() << "the tree's path holds a name that is no 8.3 name: " << windows_.tree.Root();
+  EXPECT_EQ(windows_.tree.Read("quake/TALMEX.INI"), quake + "\r\n" + quake + "\\MYPATCH\r\n");
 }
 
 // Unpacked as the zip has it, talmex.exe finds the bridges in tools\ beside
