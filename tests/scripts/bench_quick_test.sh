@@ -10,7 +10,8 @@ source "$(dirname "${BASH_SOURCE[0]}")/check_lib.sh"
 if ! strace -o /dev/null true 2>/dev/null; then
   skip_all bench_quick_test "this machine does not allow tracing (ptrace)"
 fi
-if ! "$source_dir/bench/run" --quick --binary "$binary" >"$tmp/table" 2>"$tmp/errors"; then
+# Its trees go below the test's own directory.
+if ! TMPDIR=$tmp "$source_dir/bench/run" --quick --binary "$binary" >"$tmp/table" 2>"$tmp/errors"; then
   fail "bench/run --quick failed: $(cat "$tmp/errors")"
 fi
 for row in '| A: "L", 40 patches | 200 |' '| B: start-up to the menu and "Q" | 300 |' \

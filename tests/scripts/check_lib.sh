@@ -2,7 +2,18 @@
 # screen: a temporary directory removed at the end, checks that count their
 # failures, and a clean environment for talmex. Sourced, not run.
 
-tmp=$(mktemp -d)
+# The test's own directory below $TMPDIR (else /tmp), named in capitals as
+# a valid 8.3 name: a run on the machine's own drives (C: is /) then sees a
+# DOS path that depends on nothing else there.
+tmp=
+for _ in $(seq 1000); do
+  name=$(printf 'TALM%04X' $((RANDOM * 2 + RANDOM % 2)))
+  if mkdir -m 700 "${TMPDIR:-/tmp}/$name" 2>/dev/null; then
+    tmp=${TMPDIR:-/tmp}/$name
+    break
+  fi
+done
+[ -n "$tmp" ] || { echo "cannot make a directory in ${TMPDIR:-/tmp}" >&2; exit 1; }
 trap 'rm -rf "$tmp"' EXIT
 failures=0
 
