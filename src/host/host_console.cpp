@@ -33,6 +33,9 @@ void HostConsole::EndLine() {
 }
 
 void HostConsole::Flush() {
+  // Noted before the text goes out: a Ctrl-C while it does must still end
+  // the line before its own.
+  if (!writer_.Pending().empty()) os::NoteCursorAtLineStart(false);
   if (!os::WriteOut(writer_.Pending())) os::EndShell(101, "talmex: console write failed\n");
   writer_.Clear();
   os::NoteCursorAtLineStart(writer_.Column() == 0);
