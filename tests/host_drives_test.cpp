@@ -322,8 +322,13 @@ TEST_F(HostDrivesTest, ALongPathKeepsWholeDirectoriesAndTheBridgesLast) {
   tree.File("P12/ABCDEFGH/IJKLMNOP/notes.txt", "");
   tree.Dir("P12/ABCDEFGH/IJKLMNOP/SUB.EXE");
   tree.File("TOOLS/QCCDOS.EXE", "");
+  // C:\AB holds a program, C:\AD none: after ten of 24 characters (249
+  // with their ";") either makes exactly 255.
+  tree.File("AB/x.com", "");
+  tree.Dir("AD");
   std::string tools = tree.Path("TOOLS");
   mixed += "/nonexistent/dir";
+  std::string ten = programs.substr(0, programs.find(hostDir('Q', 20)));
   programs.pop_back();
 
   HostDrives drives;
@@ -333,6 +338,7 @@ TEST_F(HostDrivesTest, ALongPathKeepsWholeDirectoriesAndTheBridgesLast) {
   std::string kept = dosDir('P', 11) + ";" + dosDir('P', 14) + ";" + dosDir('P', 20);
   std::string firstNine;  // as many whole directories as leave room for C:\TOOLS
   for (int i = 10; i < 19; i++) firstNine += dosDir('Q', i) + ";";
+  std::string firstTen = firstNine + dosDir('Q', 19);
   struct Case {
     std::string path, bridges, want;
   } cases[] = {
@@ -343,6 +349,11 @@ TEST_F(HostDrivesTest, ALongPathKeepsWholeDirectoriesAndTheBridgesLast) {
       {programs, tools, firstNine + "C:\\TOOLS"},
       {programs, "", firstNine + dosDir('Q', 19)},
       {programs + ":" + tools, tools, firstNine + "C:\\TOOLS"},  // where the user put them, they would not fit
+      {ten + tree.Path("AB"), "", firstTen + ";C:\\AB"},  // 255 characters fit
+      {ten + tree.Path("AD"), "", firstTen + ";C:\\AD"},  // and leave nothing out
+      // The list ends where a directory does not fit: one behind it stays
+      // out, however short.
+      {ten + hostDir('Q', 20) + ":" + tree.Path("AB"), "", firstTen},
   };
   for (const Case& c : cases) {
     std::string list = DosPathList(drives, c.path, c.bridges);
