@@ -46,6 +46,19 @@ TEST(WindowsCommandLine, SeparatesArgumentsWithOneBlank) {
   EXPECT_EQ(Narrow(line), "fteqcc64.exe -srcfile \"\" \"a b\"");
 }
 
+// Only cmd runs these, in any letter case; other names run as programs.
+TEST(WindowsCommandLine, BatchFilesAreThoseCmdRuns) {
+  struct Case {
+    const wchar_t* program;
+    bool batch;
+  } cases[] = {
+      {L"C:\\TOOLS\\QCC.BAT", true}, {L"C:\\TOOLS\\qcc.cmd", true}, {L"run.Cmd", true},
+      {L"EDIT.COM", false},             {L"QCC.EXE", false},           {L"C:\\CMD", false},
+      {L"qcc.cmd.exe", false},          {L"qcc.bat ", false},          {L"qccbat", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(IsBatchFile(c.program), c.batch) << Narrow(c.program);
+}
+
 #ifdef _WIN32
 // Windows' own parser reads every argument back as it was given.
 TEST(WindowsCommandLine, CommandLineToArgvReadsTheArgumentsBack) {

@@ -333,18 +333,21 @@ TEST_F(WindowsOs, StartErrorsAreTheDosOnes) {
 // Only cmd runs a batch file, and cmd reads its line itself: a word it
 // would take for more than a name never reaches it.
 TEST_F(WindowsOs, BatchFilesRunThroughCmd) {
-  File("my dir/RUN.BAT", "@echo %~1^|%~2> \"%~dp0out.txt\"\r\n@exit 4\r\n");
-  // ("exit 4": Wine's cmd gives 1 for "exit /b 4" after "call".)
-  int exitCode = -1;
-  ASSERT_EQ(os::StartAndWait(Shared("my dir/RUN.BAT"), {"one", "two words"}, exitCode), kDosOk);
-  EXPECT_EQ(exitCode, 4);
-  EXPECT_EQ(Read("my dir/out.txt"), "one|two words\r\n");
-  fs::remove(fs::u8path(Shared("my dir/out.txt")));
-  for (std::string word : {"a&echo x> hacked", "%PATH%", "a|b", "(x)"}) {
-    EXPECT_EQ(os::StartAndWait(Shared("my dir/RUN.BAT"), {word}, exitCode), kDosAccessDenied) << word;
+  for (const char* batch : {"my dir/RUN.BAT", "my dir/Run.cmd"}) {
+    SCOPED_TRACE(batch);
+    File(batch, "@echo %~1^|%~2> \"%~dp0out.txt\"\r\n@exit 4\r\n");
+    // ("exit 4": Wine's cmd gives 1 for "exit /b 4" after "call".)
+    int exitCode = -1;
+    ASSERT_EQ(os::StartAndWait(Shared(batch), {"one", "two words"}, exitCode), kDosOk);
+    EXPECT_EQ(exitCode, 4);
+    EXPECT_EQ(Read("my dir/out.txt"), "one|two words\r\n");
+    fs::remove(fs::u8path(Shared("my dir/out.txt")));
+    for (std::string word : {"a&echo x> hacked", "%PATH%", "a|b", "(x)"}) {
+      EXPECT_EQ(os::StartAndWait(Shared(batch), {word}, exitCode), kDosAccessDenied) << word;
+    }
+    EXPECT_FALSE(fs::exists(fs::u8path(Shared("my dir/out.txt"))));
+    EXPECT_FALSE(fs::exists(fs::u8path(Shared("my dir/hacked"))));
   }
-  EXPECT_FALSE(fs::exists(fs::u8path(Shared("my dir/out.txt"))));
-  EXPECT_FALSE(fs::exists(fs::u8path(Shared("my dir/hacked"))));
 }
 
 }  // namespace
