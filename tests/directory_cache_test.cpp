@@ -22,6 +22,7 @@
 #include "dos/dos_aliases.h"
 #include "host/host_directory.h"
 #include "support/dos_tree.h"
+#include "support/file_time.h"
 
 namespace {
 
@@ -150,28 +151,50 @@ TEST(DirectoryCache, AStampIsTrustedOnceNoChangeCanShareIt) {
   }
 }
 
-// A file system that stamps whole seconds, as FAT and ext2 with small inodes
-// do: a change later in the same second keeps the directory's stamp.
-TEST(DirectoryCache, AChangeWithinTheSameSecondShowsWhereStampsKeepSeconds) {
-  DosTree tree;
-  const std::string image = tree.Path("seconds.img"), dir = tree.Path("mnt");
-  tree.Dir("mnt");
-  std::string make = "truncate -s 8M '" + image + "' && mkfs.ext2 -q -F -I 128 '" + image + "' >/dev/null 2>&1";
-  if (std::system(make.c_str()) != 0) GTEST_SKIP() << "cannot make an ext2 image (mkfs.ext2)";
-  if (std::system(("mount -o loop '" + image + "' '" + dir + "' 2>/dev/null").c_str()) != 0) {
-    GTEST_SKIP() << "cannot mount a loop device here";
+// A file system that stamps whole seconds, as FAT and ext2 with small
+// inodes do, on a loop device over an image in the tree: its directory MNT.
+// Needs mkfs.ext2 and the right to mount.
+class SecondsFileSystem {
+ public:
+  explicit SecondsFileSystem(const DosTree& tree) : dir_(tree.Path("mnt")) {
+    const std::string image = tree.Path("seconds.img");
+    tree.Dir("mnt");
+    std::string make = "truncate -s 8M '" + image + "' && mkfs.ext2 -q -F -I 128 '" + image + "' >/dev/null 2>&1";
+    if (std::system(make.c_str()) != 0) {
+      why_ = "cannot make an ext2 image (mkfs.ext2)";
+    } else if (std::system(("mount -o loop '" + image + "' '" + dir_ + "' 2>/dev/null").c_str()) != 0) {
+      why_ = "cannot mount a loop device here";
+    } else {
+      mounted_ = true;
+    }
   }
-  struct Unmount {
-    std::string dir;
-    ~Unmount() { umount2(dir.c_str(), MNT_DETACH); }
-  } unmount{dir};
+  ~SecondsFileSystem() {
+    if (mounted_) umount2(dir_.c_str(), MNT_DETACH);
+  }
+  bool Mounted() const { return mounted_; }
+  const std::string& Why() const { return why_; }
 
-  // Start 100 ms into a second, so that all that follows falls in it.
+ private:
+  std::string dir_, why_;
+  bool mounted_ = false;
+};
+
+// 100 ms into a second, so that what follows falls in it.
+void WaitForTheStartOfASecond() {
   timespec now;
   do {
     usleep(5'000);
     clock_gettime(CLOCK_REALTIME, &now);
   } while (now.tv_nsec < 100'000'000 || now.tv_nsec > 150'000'000);
+}
+
+// A change later in the same second keeps the directory's stamp.
+TEST(DirectoryCache, AChangeWithinTheSameSecondShowsWhereStampsKeepSeconds) {
+  DosTree tree;
+  SecondsFileSystem seconds(tree);
+  if (!seconds.Mounted()) GTEST_SKIP() << seconds.Why();
+  const std::string dir = tree.Path("mnt");
+  WaitForTheStartOfASecond();
   tree.File("mnt/a.qc", "");
   usleep(80'000);  // older than a stamp in nanoseconds would need
   HostDirectoryCache cache;
@@ -182,6 +205,46 @@ TEST(DirectoryCache, AChangeWithinTheSameSecondShowsWhereStampsKeepSeconds) {
   ASSERT_EQ(info.st_mtim.tv_nsec, 0) << "the file system keeps finer stamps";
   cache.BeginCall();
   EXPECT_EQ(HostNames(*cache.Get(dir)), (std::vector<std::string>{"a.qc", "b.qc", "lost+found"}));
+}
+
+// Changes whose directory then gets an old modification time back, as an
+// unpacker or a copy that keeps times gives it: b.qc, then c.qc. True when
+// both left the directory the same change time.
+bool ExpectChangesSetBackToShow(const DosTree& tree, const std::string& relative) {
+  const std::string dir = tree.Path(relative);
+  const std::time_t old = UtcSeconds({2001, 2, 3, 4, 5, 6});
+  EXPECT_TRUE(SetFileTime(dir, old));
+  LetTheStampAge();
+  HostDirectoryCache cache;
+  EXPECT_NE(cache.Get(dir), nullptr);
+  struct stat after[2] = {};
+  int i = 0;
+  for (const char* added : {"b.qc", "c.qc"}) {
+    tree.File(relative + "/" + added, "");
+    EXPECT_TRUE(SetFileTime(dir, old));
+    stat(dir.c_str(), &after[i++]);
+    cache.BeginCall();
+    std::vector<std::string> names = HostNames(*cache.Get(dir));
+    EXPECT_NE(std::find(names.begin(), names.end(), added), names.end()) << added << " missed";
+  }
+  return after[0].st_ctim.tv_sec == after[1].st_ctim.tv_sec && after[0].st_ctim.tv_nsec == after[1].st_ctim.tv_nsec;
+}
+
+TEST(DirectoryCache, AChangeWhoseModificationTimeIsSetBackShows) {
+  DosTree tree;
+  tree.File("W/a.qc", "");
+  ExpectChangesSetBackToShow(tree, "W");
+}
+
+// The same where the change time, the only stamp left to tell, stays the
+// same second: the second change within the first one's tick.
+TEST(DirectoryCache, AChangeWhoseModificationTimeIsSetBackShowsWhereStampsKeepSeconds) {
+  DosTree tree;
+  SecondsFileSystem seconds(tree);
+  if (!seconds.Mounted()) GTEST_SKIP() << seconds.Why();
+  WaitForTheStartOfASecond();
+  tree.File("mnt/a.qc", "");
+  EXPECT_TRUE(ExpectChangesSetBackToShow(tree, "mnt")) << "the two changes fell in different seconds";
 }
 
 TEST(DirectoryCache, StaysBoundedAndKeepsWhatTheCurrentServiceUses) {

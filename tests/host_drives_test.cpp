@@ -16,6 +16,7 @@
 #include "dos/dos_names.h"
 #include "host/host_dos.h"
 #include "support/dos_tree.h"
+#include "support/file_time.h"
 
 namespace {
 
@@ -201,16 +202,7 @@ TEST_F(HostDrivesTest, StampsAreLocalDosTimesClampedToTheirRange) {
   tree.File("T/NEW", "");
   tree.File("T/FAR", "");
   auto stamp = [&](const char* name, int year, int month, int day, int hour, int minute, int second) {
-    tm t = {};
-    t.tm_year = year - 1900;
-    t.tm_mon = month - 1;
-    t.tm_mday = day;
-    t.tm_hour = hour;
-    t.tm_min = minute;
-    t.tm_sec = second;
-    t.tm_isdst = -1;
-    timespec times[2] = {{mktime(&t), 0}, {mktime(&t), 0}};
-    utimensat(AT_FDCWD, tree.Path(std::string("T/") + name).c_str(), times, 0);
+    ASSERT_TRUE(SetFileTime(tree.Path(std::string("T/") + name), LocalSeconds({year, month, day, hour, minute, second})));
   };
   stamp("OLD", 1975, 3, 1, 12, 0, 0);
   stamp("NEW", 1980, 8, 5, 9, 7, 30);

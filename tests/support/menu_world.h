@@ -1,14 +1,11 @@
 #pragma once
 
-#include <fcntl.h>
-#include <sys/stat.h>
-
-#include <ctime>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "support/dos_tree.h"
+#include "support/file_time.h"
 
 // A world for menu runs, all on drive C: the Quake directory QUAKE, where
 // the shell starts (no TALMEX.INI, so it finds QUAKE.EXE there and asks
@@ -84,17 +81,7 @@ inline std::vector<std::vector<std::string>> Calls(const DosTree& tree, std::str
 // Sets a file's modification time to a wall-clock time of kZone.
 inline void StampLocal(const DosTree& tree, std::string_view relative, int year, int month, int day, int hour,
                        int min, int sec) {
-  std::tm when = {};
-  when.tm_year = year - 1900;
-  when.tm_mon = month - 1;
-  when.tm_mday = day;
-  when.tm_hour = hour;
-  when.tm_min = min;
-  when.tm_sec = sec;
-  timespec times[2];
-  times[0].tv_sec = times[1].tv_sec = timegm(&when) - kZoneOffset;
-  times[0].tv_nsec = times[1].tv_nsec = 0;
-  utimensat(AT_FDCWD, tree.Path(relative).c_str(), times, 0);
+  SetFileTime(tree.Path(relative), UtcSeconds({year, month, day, hour, min, sec}) - kZoneOffset);
 }
 
 inline const std::vector<std::string> kMenuLines = {

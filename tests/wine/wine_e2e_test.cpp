@@ -5,7 +5,6 @@
 // script that records the same on Linux. Run by the Windows stage
 // (scripts/test-windows), which sets TALMEX_WINDOWS_BUILD and the prefix.
 #include <sys/stat.h>
-#include <utime.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -17,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "support/dos_tree.h"
+#include "support/file_time.h"
 #include "support/patch_world.h"
 
 using namespace patch_world;
@@ -209,8 +209,7 @@ TEST_F(WineAgainstLinux, EveryMenuCommand) {
     side.tree.File("quake/mypatch/extra.qc", "");
     side.tree.File("quake/mypatch/PROGS.DAT", std::string(1234, 'p'));
     // The same stamp on both sides, shown in the status line.
-    utimbuf stamp{1700000000, 1700000000};
-    utime(side.tree.Path("quake/mypatch/PROGS.DAT").c_str(), &stamp);
+    SetFileTime(side.tree.Path("quake/mypatch/PROGS.DAT"), 1700000000);
     AddPatch(side.tree, "quake/second", "progs.dat\r\nitems.qc\r\n", {"items.qc"});
   }, "quake", "mypatch\rE\rweapons\rM\rN\rextra\rC\ry\rT\rL\r\rW\rsecond\rE\ritems\rQ\r");
   EXPECT_EQ(on.result.exitCode, 0);
