@@ -13,16 +13,20 @@ TEST(EditBridge, RealViOpensHostileNamesAsFiles) {
   if (std::system("command -v vi >/dev/null 2>&1") != 0) GTEST_SKIP() << "vi is not installed";
   DosTree tree;
   tree.File("commands", "%s/old/new/\nwq\n");
-  auto edit = [&](const std::string& name) {
+  // The editor itself, or the bridge in front of it.
+  auto edit = [&](const std::string& name, const std::string& through) {
     tree.File(name, "old\n");
-    std::string command = "cd '" + tree.Root() + "' && HOME='" + tree.Root() +
-                          "' VISUAL='vi -e -s' timeout 20 sh '" TALMEX_SOURCE_DIR "/tools/EDIT.COM' '" + name +
-                          "' <commands >/dev/null 2>&1";
+    std::string command = "cd '" + tree.Root() + "' && HOME='" + tree.Root() + "' VISUAL='vi -e -s' timeout 20 " +
+                          through + " '" + name + "' <commands >/dev/null 2>&1";
     std::system(command.c_str());
     return tree.Read(name);
   };
-  if (edit("plain.qc") != "new\n") GTEST_SKIP() << "this vi does not edit in batch mode";
-  for (const char* name : {"+!touch x.qc", "-R.qc", "+1.qc", "--.qc"}) EXPECT_EQ(edit(name), "new\n") << name;
+  // Decided on vi alone: a bridge that fails must not pass for a vi that cannot.
+  if (edit("plain.qc", "vi -e -s") != "new\n") GTEST_SKIP() << "this vi does not edit in batch mode";
+  const std::string bridge = "sh '" TALMEX_SOURCE_DIR "/tools/EDIT.COM'";
+  for (const char* name : {"plain.qc", "+!touch x.qc", "-R.qc", "+1.qc", "--.qc"}) {
+    EXPECT_EQ(edit(name, bridge), "new\n") << name;
+  }
   EXPECT_FALSE(tree.Exists("x.qc"));
 }
 
