@@ -72,10 +72,11 @@ endif()
 
 if(TALMEX_TESTS)
   # The end-to-end runs of talmex.exe beside the Linux talmex, from the
-  # Linux test build (scripts/test builds it first); skipped without it.
+  # Linux test build (scripts/test builds it first); skipped without it,
+  # and when every case skipped.
   set(TALMEX_LINUX_BUILD ${CMAKE_SOURCE_DIR}/build CACHE PATH "The Linux build with talmex_wine_tests")
   add_dependencies(talmex fake_tool)
-  add_test(NAME win.e2e COMMAND bash -c "test -x \"$1\" || exit 77; exec \"$1\"" bash
+  add_test(NAME win.e2e COMMAND bash ${CMAKE_SOURCE_DIR}/tests/windows/gtest_program.sh
     ${TALMEX_LINUX_BUILD}/talmex_wine_tests)
   set_tests_properties(win.e2e PROPERTIES TIMEOUT 600 SKIP_RETURN_CODE 77 ENVIRONMENT
     "TALMEX_WINDOWS_BUILD=${CMAKE_BINARY_DIR};TALMEX_WINE=${TALMEX_WINE}")
