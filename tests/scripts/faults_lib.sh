@@ -4,8 +4,6 @@
 
 source "$(dirname "${BASH_SOURCE[0]}")/tmux_lib.sh"
 
-PATCH_PROMPT="Please enter the QuakeC Game Patch (enter 'list' for a list of patches: "
-
 # MYMOD has no PROGS.DAT, BUILT has one, SLOW makes the scan pause for six
 # seconds outside FastStart (3,000 records of 128 bytes, 2 ms each).
 make_fault_world() {

@@ -16,6 +16,10 @@ CASE=""
 TARGET=""
 unset TMUX
 
+# The questions for the patch and for the file "E" edits.
+PATCH_PROMPT="Please enter the QuakeC Game Patch (enter 'list' for a list of patches: "
+EDIT_PROMPT="Please enter QC file you wish to edit: "
+
 # The eight menu lines as every pass shows them; the prompt follows.
 MENU_LINES="<E>dit a QC File
 <C>ompile current files
@@ -236,4 +240,36 @@ Overwrite(Y/N)? "
   hexkeys 0d
   expect_screen 0 2 <<<"Running QuakeC Compilier...
 QuakeC Compilier finished..."
+}
+
+# At the patch prompt of a new shell (row 5): eight characters fill the row
+# and put the cursor on the next one at once; Backspace, Ctrl-H and Ctrl-S
+# erase back across the wrap. Leaves "mymodxy" typed, the cursor at 79,5.
+type_across_the_wrap() {
+  keys mymodxyz
+  expect_rows_from 5 0 6 <<<"${PATCH_PROMPT}mymodxyz"
+  hexkeys 7f
+  expect_rows_from 5 79 5 <<<"${PATCH_PROMPT}mymodxy"
+  keys z12
+  expect_rows_from 5 2 6 <<<"${PATCH_PROMPT}mymodxyz
+12"
+  hexkeys 7f 08 13
+  expect_rows_from 5 79 5 <<<"${PATCH_PROMPT}mymodxy"
+}
+
+# From the menu's prompt: Q ends the shell with 0, the farewell alone on the
+# screen, and the terminal as it was found.
+quit_with_farewell() {
+  keys q
+  hexkeys 0d
+  wait_exit
+  expect_eq "exit code after Q" "$EXIT_CODE" 0
+  expect_screen 0 3 <<'END'
+Thank you for using the Zorvane v0.8 Beta.
+*
+      you might think this needs or bug reports.
+END
+  [[ $(tmx capture-pane -p -t "$TARGET" -S 1 -E 1) =~ ^"      Contact "[^\ ]+" for anything"$ ]] ||
+    fail "second farewell line"
+  expect_mode_restored
 }

@@ -8,8 +8,6 @@ source "$(dirname "${BASH_SOURCE[0]}")/tmux_lib.sh"
 make_drive
 make_patch MYMOD ../progs.dat defs.qc subs.qc weapons.qc
 
-PATCH_PROMPT="Please enter the QuakeC Game Patch (enter 'list' for a list of patches: "
-EDIT_PROMPT="Please enter QC file you wish to edit: "
 HEAD="Zorvane v0.8 Beta
 
 Starting up.....

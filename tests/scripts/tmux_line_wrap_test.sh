@@ -8,8 +8,6 @@ source "$(dirname "${BASH_SOURCE[0]}")/tmux_lib.sh"
 make_drive
 make_patch MYMOD ../progs.dat defs.qc
 
-PATCH_PROMPT="Please enter the QuakeC Game Patch (enter 'list' for a list of patches: "
-EDIT_PROMPT="Please enter QC file you wish to edit: "
 ABC=abcdefghijklmnopqrstuvwxyz0123456789
 TYPED=$ABC$ABC$ABC$ABC  # 144 characters, of which 126 are taken
 LINE=${TYPED:0:126}
@@ -17,16 +15,7 @@ LINE=${TYPED:0:126}
 start_shell wrap "$WORK/c/QUAKE" molp
 expect_rows_from 5 72 5 <<<"$PATCH_PROMPT"
 
-# Eight characters fill the row: the cursor is on the next row at once.
-keys mymodxyz
-expect_rows_from 5 0 6 <<<"${PATCH_PROMPT}mymodxyz"
-hexkeys 7f
-expect_rows_from 5 79 5 <<<"${PATCH_PROMPT}mymodxy"
-keys z12
-expect_rows_from 5 2 6 <<<"${PATCH_PROMPT}mymodxyz
-12"
-hexkeys 7f 08 13
-expect_rows_from 5 79 5 <<<"${PATCH_PROMPT}mymodxy"
+type_across_the_wrap
 hexkeys 1b
 expect_rows_from 5 72 5 <<<"$PATCH_PROMPT"
 keys mymod
@@ -117,9 +106,5 @@ wait_for_file "$WORK/edit.log"
 expect_rows_from 12 14 12 <<<"Enter choice: "
 expect_eq "editor's arguments" "$(cat "$WORK/edit.log")" "$WORK/c/QUAKE/MYMOD|DEFS.QC"
 
-keys q
-hexkeys 0d
-wait_exit
-expect_eq "exit code" "$EXIT_CODE" 0
-expect_mode_restored
+quit_with_farewell
 echo "ok: long answers wrap and erase across the wrap"

@@ -2,7 +2,9 @@
 # The menu's rows of names on a real 80-column terminal: eight names fill a
 # row, so its line end leaves an empty line; a ninth starts a second row; no
 # names leave the heading alone. Each with and without PROGS.DAT, whose
-# state every pass of the menu looks up afresh.
+# state every pass of the menu looks up afresh; then eight and nine names of
+# every length up to eight, whose host files and progs.src are in lower
+# case as on Linux.
 source "$(dirname "${BASH_SOURCE[0]}")/tmux_lib.sh"
 
 make_drive
@@ -10,8 +12,22 @@ EIGHT=(zzzzzzzz.qc items.qc ai2.qc Z9.qc a.qc weapons.qc b_x.qc ai.qc)
 make_patch EIGHT ../progs.dat "${EIGHT[@]}"
 make_patch NINE ../progs.dat "${EIGHT[@]}" defs.qc
 make_patch NONE ../progs.dat "// no sources yet"
+# make_lower_patch NAME BASE...: progs.src and BASE.qc in lower case.
+make_lower_patch() {
+  local dir=$WORK/c/QUAKE/$1 base
+  shift
+  mkdir -p "$dir"
+  printf 'progs.dat\r\n' >"$dir/progs.src"
+  for base in "$@"; do
+    printf '%s.qc\r\n' "$base" >>"$dir/progs.src"
+    echo "void() ${base}_f = {};" >"$dir/$base.qc"
+  done
+}
+LOWER=(alpha beta charlie1 d echo foxtrot golf_2 hotel)
+make_lower_patch lower8 "${LOWER[@]}"
+make_lower_patch lower9 "${LOWER[@]}" india
+ROW_OF_LOWER="     ALPHA      BETA  CHARLIE1         D      ECHO   FOXTROT    GOLF_2     HOTEL"
 
-PATCH_PROMPT="Please enter the QuakeC Game Patch (enter 'list' for a list of patches: "
 MENU="$MENU_LINES
 Enter choice: "
 ROW_OF_EIGHT="         A        AI       AI2       B_X     ITEMS   WEAPONS        Z9  ZZZZZZZZ"
@@ -117,8 +133,30 @@ PROGS.DAT (0 bytes) last modified on 1-01-2000 at 00:00
 $MENU
 EOF
 
+switch_to 14 lower9
+expect_screen 14 13 <<EOF
+Available .QC Files:
+$ROW_OF_LOWER
+     INDIA
+
+
+$MENU
+EOF
+expect_eq "full row of lower-case names" "$(row_exact 1)" "$ROW_OF_LOWER"
+
+switch_to 14 lower8
+expect_screen 14 13 <<EOF
+Available .QC Files:
+$ROW_OF_LOWER
+
+
+
+$MENU
+EOF
+expect_eq "full row of lower-case names" "$(row_exact 1)" "$ROW_OF_LOWER"
+
 keys q
 hexkeys 0d
 wait_exit
 expect_eq "exit code" "$EXIT_CODE" 0
-echo "ok: rows of eight, nine and no names, with and without PROGS.DAT"
+echo "ok: rows of eight, nine and no names, with and without PROGS.DAT, of upper- and lower-case files"

@@ -9,8 +9,6 @@ make_patch MYMOD ../progs.dat weapons.qc defs.qc world.qc subs.qc
 # 64,000 bytes are 500 records: a 1,000 ms pause while scanning unless fast.
 head -c 64000 /dev/zero | tr '\0' ' ' >"$WORK/c/QUAKE/MYMOD/WORLD.QC"
 
-PATCH_PROMPT="Please enter the QuakeC Game Patch (enter 'list' for a list of patches: "
-
 run_start_up() {
   local name=$1
   shift

@@ -8,7 +8,6 @@ source "$(dirname "${BASH_SOURCE[0]}")/tmux_lib.sh"
 make_drive
 make_patch MYMOD ../progs.dat defs.qc
 INI=$WORK/c/QUAKE/TALMEX.INI
-PATCH_PROMPT="Please enter the QuakeC Game Patch (enter 'list' for a list of patches: "
 MENU_PROMPT_ROW=12
 
 to_menu() {
@@ -23,18 +22,7 @@ expect_rows_from 5 72 5 <<<"$PATCH_PROMPT"
 expect_shell_mode
 to_menu
 expect_shell_mode
-keys q
-hexkeys 0d
-wait_exit
-expect_eq "exit code after Q" "$EXIT_CODE" 0
-expect_screen 0 3 <<'EOF'
-Thank you for using the Zorvane v0.8 Beta.
-*
-      you might think this needs or bug reports.
-EOF
-[[ $(tmx capture-pane -p -t "$TARGET" -S 1 -E 1) =~ ^"      Contact "[^\ ]+" for anything"$ ]] ||
-  fail "second farewell line"
-expect_mode_restored
+quit_with_farewell
 
 # A read-only TALMEX.INI is read at start-up, but rewriting it after the
 # patch question fails: access denied, error 5.

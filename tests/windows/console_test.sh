@@ -12,8 +12,6 @@ source "$(dirname "${BASH_SOURCE[0]}")/../scripts/tmux_lib.sh"
 
 make_drive
 make_patch MYMOD ../progs.dat defs.qc
-PATCH_PROMPT="Please enter the QuakeC Game Patch (enter 'list' for a list of patches: "
-EDIT_PROMPT="Please enter QC file you wish to edit: "
 
 # start_at_menu NAME: a new shell, asked for the patch again (TALMEX.INI is
 # written once it was chosen), given MYMOD and up to the menu's prompt.
@@ -28,16 +26,7 @@ start_at_menu() {
 
 start_shell keys "$WORK/c/QUAKE" molp
 expect_rows_from 5 72 5 <<<"$PATCH_PROMPT"
-# Eight characters fill the row: the cursor is on the next row at once.
-keys mymodxyz
-expect_rows_from 5 0 6 <<<"${PATCH_PROMPT}mymodxyz"
-hexkeys 7f
-expect_rows_from 5 79 5 <<<"${PATCH_PROMPT}mymodxy"
-keys z12
-expect_rows_from 5 2 6 <<<"${PATCH_PROMPT}mymodxyz
-12"
-hexkeys 7f 08 13
-expect_rows_from 5 79 5 <<<"${PATCH_PROMPT}mymodxy"
+type_across_the_wrap
 tmx send-keys -t "$TARGET" Left Home End Delete Up F1 F3
 keys Q
 expect_rows_from 5 0 6 <<<"${PATCH_PROMPT}mymodxyQ"
@@ -65,16 +54,7 @@ talmex: interrupted"
 expect_mode_restored
 
 start_at_menu quit
-keys q
-hexkeys 0d
-wait_exit
-expect_eq "exit code after Q" "$EXIT_CODE" 0
-expect_screen 0 3 <<'END'
-Thank you for using the Zorvane v0.8 Beta.
-*
-      you might think this needs or bug reports.
-END
-expect_mode_restored
+quit_with_farewell
 
 cp "${TALMEX_WINDOWS_BUILD:?}/test-programs/fake_tool.exe" "$WORK/c/TOOLS/EDIT.COM"
 start_at_menu edit
