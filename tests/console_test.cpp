@@ -20,6 +20,8 @@
 #include <string>
 #include <thread>
 
+#include "support/dos_tree.h"
+
 namespace {
 
 using Body = std::function<void(HostConsole&)>;
@@ -460,6 +462,31 @@ TEST(ConsoleOnPipes, ClearScreenAndWidthWithoutATerminal) {
       "");
   EXPECT_EQ(run.code, 0);
   EXPECT_EQ(run.out, "ab\x1b[H\x1b[2J" + std::string(80, 'x') + "\r\n\r\n");
+}
+
+}  // namespace
+
+namespace {
+
+// A Ctrl-C right behind a write, before the shell has noted where it left
+// the cursor: strace delivers SIGINT as the first write returns, which
+// leaves the patch question half a row long.
+TEST(ConsoleInterrupt, ARowIsEndedEvenRightBehindAWrite) {
+  if (std::system("strace -o /dev/null true >/dev/null 2>&1") != 0) GTEST_SKIP() << "no strace, or no ptrace here";
+  DosTree tree;
+  tree.File("QUAKE/QUAKE.EXE", "");
+  TalmexRun run;
+  run.cwd = tree.Path("QUAKE");
+  run.drives = "C=" + tree.Root();
+  run.command = {"/bin/sh", "-c", "exec strace -o /dev/null -e trace=write -e inject=write:signal=INT:when=1 \"$@\"",
+                 "sh", TALMEX_BINARY};
+  run.args = {"molp"};
+  TalmexResult result = RunTalmex(run);
+  EXPECT_EQ(result.exitCode, 255) << result.out << result.err;
+  EXPECT_EQ(result.err, "talmex: interrupted\n");
+  std::string_view question = "(enter 'list' for a list of patches: \r\n";
+  ASSERT_GE(result.out.size(), question.size()) << result.out;
+  EXPECT_EQ(result.out.substr(result.out.size() - question.size()), question);
 }
 
 }  // namespace
