@@ -17,6 +17,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -469,19 +470,31 @@ TEST(ConsoleOnPipes, ClearScreenAndWidthWithoutATerminal) {
 namespace {
 
 // A Ctrl-C right behind a write, before the shell has noted where it left
-// the cursor: strace delivers SIGINT as the first write returns, which
-// leaves the patch question half a row long.
+// the cursor: strace delivers SIGINT as the first write to the console
+// returns, which leaves the patch question half a row long. A first run
+// counts the writes before it (a sanitizer makes some of its own).
 TEST(ConsoleInterrupt, ARowIsEndedEvenRightBehindAWrite) {
   if (std::system("strace -o /dev/null true >/dev/null 2>&1") != 0) GTEST_SKIP() << "no strace, or no ptrace here";
   DosTree tree;
   tree.File("QUAKE/QUAKE.EXE", "");
-  TalmexRun run;
-  run.cwd = tree.Path("QUAKE");
-  run.drives = "C=" + tree.Root();
-  run.command = {"/bin/sh", "-c", "exec strace -o /dev/null -e trace=write -e inject=write:signal=INT:when=1 \"$@\"",
-                 "sh", TALMEX_BINARY};
-  run.args = {"molp"};
-  TalmexResult result = RunTalmex(run);
+  auto traced = [&](const std::string& options) {
+    TalmexRun run;
+    run.cwd = tree.Path("QUAKE");
+    run.drives = "C=" + tree.Root();
+    run.command = {"/bin/sh", "-c", "exec strace " + options + " \"$@\"", "sh", TALMEX_BINARY};
+    run.args = {"molp"};
+    return RunTalmex(run);
+  };
+  traced("-o '" + tree.Path("trace") + "' -e trace=write");
+  std::istringstream trace(tree.Read("trace"));
+  int writes = 0;
+  bool found = false;
+  for (std::string line; !found && std::getline(trace, line);) {
+    writes += line.rfind("write(", 0) == 0;
+    found = line.rfind("write(1,", 0) == 0;
+  }
+  ASSERT_TRUE(found) << tree.Read("trace");
+  TalmexResult result = traced("-o /dev/null -e trace=write -e inject=write:signal=INT:when=" + std::to_string(writes));
   EXPECT_EQ(result.exitCode, 255) << result.out << result.err;
   EXPECT_EQ(result.err, "talmex: interrupted\n");
   std::string_view question = "(enter 'list' for a list of patches: \r\n";
