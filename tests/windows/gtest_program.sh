@@ -9,9 +9,8 @@ if [ ! -x "$program" ]; then
 fi
 log=$(mktemp "${TMPDIR:-/tmp}/gtest-program.XXXXXX") || exit 1
 trap 'rm -f "$log"' EXIT
-"$program" > >(tee "$log") 2>&1
-status=$?
-wait
+"$program" 2>&1 | tee "$log"
+status=${PIPESTATUS[0]}
 if [ "$status" -eq 0 ] && grep -q '^\[  PASSED  \] 0 tests' "$log" && grep -q '^\[  SKIPPED \]' "$log"; then
   echo "every case skipped"
   exit 77
