@@ -68,12 +68,10 @@ bool IsShortName(std::string_view name) {
 }  // namespace
 
 const std::string& TestRunDir() {
-  static RunDirOwner run;
-  if (run.path.empty()) {
+  static const RunDirOwner run = [] {
     const char* base = std::getenv("TMPDIR");
-    run.path = MakeShortNamedDir(base && *base ? base : "/tmp", "TALM");
-    run.owner = getpid();
-  }
+    return RunDirOwner{MakeShortNamedDir(base && *base ? base : "/tmp", "TALM"), getpid()};
+  }();
   return run.path;
 }
 
