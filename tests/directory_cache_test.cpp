@@ -213,7 +213,7 @@ TEST(DirectoryCache, AChangeWithinTheSameSecondShowsWhereStampsKeepSeconds) {
 bool ExpectChangesSetBackToShow(const DosTree& tree, const std::string& relative) {
   const std::string dir = tree.Path(relative);
   const std::time_t old = UtcSeconds({2001, 2, 3, 4, 5, 6});
-  EXPECT_TRUE(SetFileTime(dir, old));
+  EXPECT_TRUE(SetFileTimes(dir, old));
   LetTheStampAge();
   HostDirectoryCache cache;
   EXPECT_NE(cache.Get(dir), nullptr);
@@ -221,7 +221,7 @@ bool ExpectChangesSetBackToShow(const DosTree& tree, const std::string& relative
   int i = 0;
   for (const char* added : {"b.qc", "c.qc"}) {
     tree.File(relative + "/" + added, "");
-    EXPECT_TRUE(SetFileTime(dir, old));
+    EXPECT_TRUE(SetFileTimes(dir, old));
     stat(dir.c_str(), &after[i++]);
     cache.BeginCall();
     std::vector<std::string> names = HostNames(*cache.Get(dir));

@@ -202,7 +202,8 @@ TEST_F(HostDrivesTest, StampsAreLocalDosTimesClampedToTheirRange) {
   tree.File("T/NEW", "");
   tree.File("T/FAR", "");
   auto stamp = [&](const char* name, int year, int month, int day, int hour, int minute, int second) {
-    ASSERT_TRUE(SetFileTime(tree.Path(std::string("T/") + name), LocalSeconds({year, month, day, hour, minute, second})));
+    ASSERT_TRUE(
+        SetFileTimes(tree.Path(std::string("T/") + name), LocalSeconds({year, month, day, hour, minute, second})));
   };
   stamp("OLD", 1975, 3, 1, 12, 0, 0);
   stamp("NEW", 1980, 8, 5, 9, 7, 30);

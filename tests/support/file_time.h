@@ -37,10 +37,10 @@ inline std::time_t LocalSeconds(const CalendarTime& when) {
 }
 
 // False when the file's times cannot be set.
-inline bool SetFileTime(const std::string& path, const timespec& time) {
+inline bool SetFileTimes(const std::string& path, const timespec& time) {
   timespec times[2] = {time, time};
   return utimensat(AT_FDCWD, path.c_str(), times, 0) == 0;
 }
-inline bool SetFileTime(const std::string& path, std::time_t seconds, long nanoseconds = 0) {
-  return SetFileTime(path, timespec{seconds, nanoseconds});
+inline bool SetFileTimes(const std::string& path, std::time_t seconds, long nanoseconds = 0) {
+  return SetFileTimes(path, timespec{seconds, nanoseconds});
 }

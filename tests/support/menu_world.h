@@ -81,7 +81,7 @@ inline std::vector<std::vector<std::string>> Calls(const DosTree& tree, std::str
 // Sets a file's modification time to a wall-clock time of kZone.
 inline void StampLocal(const DosTree& tree, std::string_view relative, int year, int month, int day, int hour,
                        int min, int sec) {
-  SetFileTime(tree.Path(relative), UtcSeconds({year, month, day, hour, min, sec}) - kZoneOffset);
+  SetFileTimes(tree.Path(relative), UtcSeconds({year, month, day, hour, min, sec}) - kZoneOffset);
 }
 
 inline const std::vector<std::string> kMenuLines = {

@@ -209,7 +209,7 @@ TEST_F(WineAgainstLinux, EveryMenuCommand) {
     side.tree.File("quake/mypatch/extra.qc", "");
     side.tree.File("quake/mypatch/PROGS.DAT", std::string(1234, 'p'));
     // The same stamp on both sides, shown in the status line.
-    SetFileTime(side.tree.Path("quake/mypatch/PROGS.DAT"), 1700000000);
+    SetFileTimes(side.tree.Path("quake/mypatch/PROGS.DAT"), 1700000000);
     AddPatch(side.tree, "quake/second", "progs.dat\r\nitems.qc\r\n", {"items.qc"});
   }, "quake", "mypatch\rE\rweapons\rM\rN\rextra\rC\ry\rT\rL\r\rW\rsecond\rE\ritems\rQ\r");
   EXPECT_EQ(on.result.exitCode, 0);
