@@ -242,9 +242,16 @@ TEST(DirectoryCache, AChangeWhoseModificationTimeIsSetBackShowsWhereStampsKeepSe
   DosTree tree;
   SecondsFileSystem seconds(tree);
   if (!seconds.Mounted()) GTEST_SKIP() << seconds.Why();
-  WaitForTheStartOfASecond();
-  tree.File("mnt/a.qc", "");
-  EXPECT_TRUE(ExpectChangesSetBackToShow(tree, "mnt")) << "the two changes fell in different seconds";
+  // A loaded machine may let the two changes fall in different seconds:
+  // then once more, in a fresh directory.
+  bool sameSecond = false;
+  for (int attempt = 0; attempt < 5 && !sameSecond; attempt++) {
+    const std::string dir = "mnt/" + std::to_string(attempt);
+    WaitForTheStartOfASecond();
+    tree.File(dir + "/a.qc", "");
+    sameSecond = ExpectChangesSetBackToShow(tree, dir);
+  }
+  EXPECT_TRUE(sameSecond) << "the two changes never fell in the same second";
 }
 
 TEST(DirectoryCache, StaysBoundedAndKeepsWhatTheCurrentServiceUses) {
