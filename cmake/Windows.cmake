@@ -90,14 +90,43 @@ if(TALMEX_TESTS)
     "TALMEX_BINARY=${CMAKE_BINARY_DIR}/wine-talmex;TALMEX_WINDOWS_BUILD=${CMAKE_BINARY_DIR}")
 endif()
 
-# The zip package: talmex.exe at the top, the bridges in tools\, the README.
+# Shipped without its debug sections, as the bridges are.
+target_link_options(talmex PRIVATE -s)
+
+# The zip's text files end their lines CR LF, as Windows editors expect.
+# README.txt begins with the README's Windows section, the steps a user
+# follows after unpacking, and goes on with the rest of the README.
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/LICENSE)
+file(READ ${CMAKE_SOURCE_DIR}/README.md readme)
+string(FIND "${readme}" "\n## Windows\n" windows_at)
+if(windows_at LESS 0)
+  message(FATAL_ERROR "README.md has no Windows section for the zip's README.txt")
+endif()
+math(EXPR body_at "${windows_at} + 12")
+string(SUBSTRING "${readme}" ${body_at} -1 windows)
+string(FIND "${windows}" "\n## " windows_end)
+string(SUBSTRING "${windows}" 0 ${windows_end} windows)
+string(SUBSTRING "${readme}" 0 ${windows_at} before)
+math(EXPR after_at "${body_at} + ${windows_end}")
+string(SUBSTRING "${readme}" ${after_at} -1 after)
+string(STRIP "${windows}" windows)
+set(readme "Zorvane ${PROJECT_VERSION} for Windows\n\n${windows}\n\n${before}${after}")
+string(REPLACE "\n" "\r\n" readme "${readme}")
+file(WRITE ${CMAKE_BINARY_DIR}/package/README.txt "${readme}")
+file(READ ${CMAKE_SOURCE_DIR}/LICENSE license)
+string(REPLACE "\n" "\r\n" license "${license}")
+file(WRITE ${CMAKE_BINARY_DIR}/package/LICENSE.txt "${license}")
+
+# The zip package: talmex.exe at the top, the bridges in tools\, the demo
+# patches in demo\, README.txt and LICENSE.txt.
 if(TARGET talmex)
   install(TARGETS talmex RUNTIME DESTINATION .)
 endif()
 foreach(bridge ${TALMEX_BRIDGES})
   install(PROGRAMS ${CMAKE_BINARY_DIR}/tools/${bridge} DESTINATION tools)
 endforeach()
-install(FILES ${CMAKE_SOURCE_DIR}/README.md DESTINATION .)
+install(FILES ${CMAKE_BINARY_DIR}/package/README.txt ${CMAKE_BINARY_DIR}/package/LICENSE.txt DESTINATION .)
+install(DIRECTORY ${CMAKE_SOURCE_DIR}/demo/ DESTINATION demo PATTERN .gitattributes EXCLUDE)
 set(CPACK_GENERATOR ZIP)
 set(CPACK_PACKAGE_NAME zorvane)
 set(CPACK_PACKAGE_VENDOR Zorvane)

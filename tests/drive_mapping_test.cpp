@@ -108,8 +108,17 @@ TEST(CommandLine, HelpAndVersionComeBeforeAnythingElse) {
     run.args = {option};
     TalmexResult result = RunTalmex(run);
     EXPECT_EQ(result.exitCode, 0) << option;
-    EXPECT_NE(result.out.find(option == std::string("--help") ? "Usage: talmex" : "0.8 Beta"), std::string::npos)
-        << result.out;
+    if (option == std::string("--help")) {
+      EXPECT_EQ(result.out.rfind("Usage: talmex [MOLP]\n", 0), 0u) << result.out;
+      EXPECT_NE(result.out.find("  mkdir -p ~/quake\n  cp "), std::string::npos) << result.out;
+      EXPECT_TRUE(result.out.ends_with("Report bugs as \"Reporting bugs\" in Zorvane's README says\n"
+                                       "(/usr/share/doc/zorvane/README.md.gz from the Debian package).\n"))
+          << result.out;
+    } else {
+      // GNU's layout: the release last on the first line, then copyright and licence.
+      EXPECT_EQ(result.out.rfind("talmex (Zorvane) 0.8\nCopyright (C) 2026 The Zorvane developers\n"
+                                 "License MIT: ", 0), 0u) << result.out;
+    }
     EXPECT_EQ(result.out.find("\x1b[H"), std::string::npos);
   }
 }

@@ -11,6 +11,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <chrono>
 #include <cstring>
@@ -473,15 +475,31 @@ TEST(Faults, CtrlCAtEveryPromptEndsTheShell) {
   }
 }
 
+// The signals this test ignores, as /proc shows them: inherited from
+// whatever started it (make starts its children with 32 and 33 ignored).
+std::uint64_t IgnoredSignals() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("SigIgn:", 0) == 0) return std::stoull(line.substr(7), nullptr, 16);
+  }
+  ADD_FAILURE() << "no SigIgn line in /proc/self/status";
+  return 0;
+}
+
 // What the shell ignores for itself (a closed output, the file-size limit)
-// is not passed on: a child starts with no signal ignored.
-TEST(Faults, ChildStartsWithNoSignalIgnored) {
+// is not passed on: a child starts ignoring only what the shell was started
+// ignoring, which is what this test ignores but SIGPIPE (the session puts
+// that back to default for the shell).
+TEST(Faults, ChildIgnoresOnlyWhatTheShellInherited) {
+  char expected[32];
+  std::snprintf(expected, sizeof expected, "%016llx\n",
+                static_cast<unsigned long long>(IgnoredSignals() & ~(std::uint64_t{1} << (SIGPIPE - 1))));
   DosTree tree;
   AddMenuWorld(tree);
   tree.Tool("tools/EDIT.COM", "sed -n 's/^SigIgn:[[:space:]]*//p' /proc/$$/status > \"" + tree.Path("sigign") + "\"");
   TalmexResult result = RunTalmex(MenuRun(tree, "m\rq\r"));
   EXPECT_EQ(result.exitCode, 0) << Describe(result);
-  EXPECT_EQ(tree.Read("sigign"), "0000000000000000\n");
+  EXPECT_EQ(tree.Read("sigign"), expected);
 }
 
 // Children that end badly or leave their input spoiled: the next screen is

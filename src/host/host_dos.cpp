@@ -95,7 +95,17 @@ ShellString HostDos::GetEnvVar(const ShellString& name) {
   std::optional<std::string> value = os::Environment(wanted.View());
   if (!value) return ShellString();
   if (wanted == "PATH") {
-    if (!bridgesDir_) bridgesDir_ = os::InstalledBridgesDir();
+    if (!bridgesDir_) {
+      bridgesDir_ = os::InstalledBridgesDir();
+      // Read when the search for the tools begins: said before the report
+      // that one is missing, which alone would not tell why.
+      if (!bridgesDir_->empty() && !drives_.DosPathOf(*bridgesDir_)) {
+        std::string bridges = os::NativePath(*bridgesDir_);
+        console_.Write("The bridges in " + bridges + " lie on no drive, so they are not on the DOS PATH: add T=" +
+                       bridges + " to TALMEX_DRIVES.");
+        console_.EndLine();
+      }
+    }
     return ShellString(DosPathList(drives_, *value, *bridgesDir_));
   }
   return ShellString(*value);

@@ -160,7 +160,7 @@ bool HostDrives::StartAt(const std::string& hostCwd, std::string& error) {
   std::string rest;
   int best = cwd ? DriveHolding(cwd->empty() ? "/" : *cwd, rest) : -1;
   if (best < 0) {
-    error = "TALMEX_DRIVES: the working directory " + hostCwd + " lies on no drive";
+    error = "TALMEX_DRIVES: the working directory " + os::NativePath(hostCwd) + " lies on no drive";
     return false;
   }
   current_ = static_cast<char>('A' + best);

@@ -10,7 +10,7 @@
 int main(int argc, char** argv) {
   os::NoteInvocation(argv[0]);
   if (argc > 1 && std::strcmp(argv[1], "--version") == 0) {
-    std::printf("talmex (Zorvane) v%.*s\n", static_cast<int>(kVersion.size()), kVersion.data());
+    std::fwrite(kVersionText.data(), 1, kVersionText.size(), stdout);
     return 0;
   }
   if (argc > 1 && std::strcmp(argv[1], "--help") == 0) {

@@ -13,11 +13,15 @@ std::string UsageText() {
          "  --version  show the version\n"
          "Ctrl-C ends the shell, also at a prompt (exit status 255).\n"
          "Start it in the Quake directory, once the game bridge is there:\n"
+         "  mkdir -p ~/quake\n"
          "  cp " + bridges + "/QUAKE.EXE ~/quake/\n"
          "  cd ~/quake && talmex\n"
-         "Drives: TALMEX_DRIVES=\"C=/home/me/dos;Q=/srv/quake\" maps DOS drives to host\n"
-         "directories (default C: is /).\n"
-         "Bridges: TALMEX_QCC names the compiler, TALMEX_ENGINE the engine.\n";
+         "Drives: C: is / unless TALMEX_DRIVES maps DOS drives to host directories;\n"
+         "map the bridges too, or they are not on the DOS PATH:\n"
+         "  TALMEX_DRIVES=\"Q=$HOME/quake;T=" + bridges + "\" talmex\n"
+         "Bridges: TALMEX_QCC names the compiler, TALMEX_ENGINE the engine.\n"
+         "Report bugs as \"Reporting bugs\" in Zorvane's README says\n"
+         "(/usr/share/doc/zorvane/README.md.gz from the Debian package).\n";
 }
 
 }  // namespace os
