@@ -1,5 +1,6 @@
 #include <unistd.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -97,6 +98,45 @@ TEST(DriveMapping, WithoutAMappingCIsTheHostRoot) {
   std::string quake = tree.MachineDosPath('C', "QUAKE");
   if (quake.empty()) GTEST_SKIP() << "the tree's path holds a name that is no 8.3 name: " << tree.Root();
   EXPECT_EQ(tree.Read("QUAKE/TALMEX.INI"), quake + "\r\n" + quake + "\\MYMOD\r\n");
+}
+
+// An installed talmex, its bridges in share/talmex/tools beside it: a
+// mapping that leaves them off every drive leaves them off the DOS PATH, and
+// the shell says so before it reports the missing tool; a mapping that holds
+// them finds them.
+TEST(DriveMapping, BridgesOffEveryDriveAreNamedBeforeTheMissingTool) {
+  DosTree tree;
+  tree.File("QUAKE/QUAKE.EXE", "");
+  tree.File("QUAKE/MYMOD/PROGS.SRC", "");
+  std::filesystem::create_directories(tree.Path("usr/bin"));
+  std::filesystem::copy_file(TALMEX_BINARY, tree.Path("usr/bin/talmex"));
+  std::string bridges = tree.Path("usr/share/talmex/tools");
+  std::filesystem::create_directories(bridges);
+  for (const char* bridge : {"EDIT.COM", "QCCDOS.EXE", "QUAKE.EXE"}) {
+    std::filesystem::copy_file(std::string(TALMEX_SOURCE_DIR) + "/tools/" + bridge, bridges + "/" + bridge);
+  }
+  TalmexRun run;
+  run.cwd = tree.Path("QUAKE");
+  run.command = {tree.Path("usr/bin/talmex")};
+  run.args = {"molp"};
+  run.input = "mymod\r";
+  run.drives = "Q=" + tree.Path("QUAKE");
+  TalmexResult off = RunTalmex(run);
+  EXPECT_EQ(off.exitCode, 1) << off.out << off.err;
+  // One line, which the console wraps at 80 columns as any other.
+  std::string unwrapped;
+  for (std::string_view line : Lines(off.out)) unwrapped += line;
+  EXPECT_NE(unwrapped.find("QC files read...The bridges in " + bridges +
+                           " lie on no drive, so they are not on the DOS PATH: add T=" + bridges +
+                           " to TALMEX_DRIVES.Please put QCCDOS.EXE"),
+            std::string::npos)
+      << off.out;
+  EXPECT_TRUE(off.out.ends_with(".\r\nPlease put QCCDOS.EXE into the same directory as the QC files.\r\n")) << off.out;
+
+  run.drives += ";T=" + bridges;
+  TalmexResult on = RunTalmex(run);
+  EXPECT_EQ(on.out.find("The bridges in"), std::string::npos) << on.out;
+  EXPECT_NE(on.out.find("QuakeC Compilier found...\r\nEDIT.COM found..."), std::string::npos) << on.out;
 }
 
 TEST(CommandLine, HelpAndVersionComeBeforeAnythingElse) {

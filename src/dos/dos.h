@@ -56,6 +56,9 @@ class DosServices {
 
   virtual DosStatus RunProgram(const ShellString& program, const ShellString& tail) = 0;
   virtual void SwapInterruptVectors() = 0;
+  // Before the shell reports that it found no compiler or no editor: one
+  // line on what of the host's set-up kept the tools off PATH, if anything.
+  virtual void ExplainMissingTool() = 0;
 
   // Text files.
   virtual DosStatus OpenText(TextFile& file, const ShellString& name, TextMode mode) = 0;

@@ -95,17 +95,7 @@ ShellString HostDos::GetEnvVar(const ShellString& name) {
   std::optional<std::string> value = os::Environment(wanted.View());
   if (!value) return ShellString();
   if (wanted == "PATH") {
-    if (!bridgesDir_) {
-      bridgesDir_ = os::InstalledBridgesDir();
-      // Read when the search for the tools begins: said before the report
-      // that one is missing, which alone would not tell why.
-      if (!bridgesDir_->empty() && !drives_.DosPathOf(*bridgesDir_)) {
-        std::string bridges = os::NativePath(*bridgesDir_);
-        console_.Write("The bridges in " + bridges + " lie on no drive, so they are not on the DOS PATH: add T=" +
-                       bridges + " to TALMEX_DRIVES.");
-        console_.EndLine();
-      }
-    }
+    if (!bridgesDir_) bridgesDir_ = os::InstalledBridgesDir();
     return ShellString(DosPathList(drives_, *value, *bridgesDir_));
   }
   return ShellString(*value);
@@ -133,6 +123,16 @@ DosStatus HostDos::RunProgram(const ShellString& program, const ShellString& tai
   DosStatus status = RunHostProgram(drives_, program.View(), tail.View());
   drives_.BeginCommand();  // the child may have changed any directory
   return status;
+}
+
+// The bridges lie beside an installed talmex, but a drive mapping may leave
+// them outside every drive, and so off the DOS PATH.
+void HostDos::ExplainMissingTool() {
+  if (!bridgesDir_ || bridgesDir_->empty() || drives_.DosPathOf(*bridgesDir_)) return;
+  std::string bridges = os::NativePath(*bridgesDir_);
+  console_.Write("The bridges in " + bridges + " lie on no drive, so they are not on the DOS PATH: add T=" + bridges +
+                 " to TALMEX_DRIVES.");
+  console_.EndLine();
 }
 
 void HostDos::SwapInterruptVectors() {

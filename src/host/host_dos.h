@@ -27,6 +27,7 @@ class HostDos final : public DosServices {
   ShellString ArgumentText(int n) override;
   DosStatus RunProgram(const ShellString& program, const ShellString& tail) override;
   void SwapInterruptVectors() override;
+  void ExplainMissingTool() override;
 
   DosStatus OpenText(TextFile& file, const ShellString& name, TextMode mode) override;
   DosStatus WriteText(TextFile& file, std::string_view text) override;

@@ -58,6 +58,7 @@ void StartUp(DosServices& dos) {
   found = ToolSearch(dos, "QCCDOS.EXE", paths.PatchDir);
   if (found.Empty()) found = ToolSearch(dos, "QCC.EXE", paths.PatchDir);
   if (found.Empty()) {
+    dos.ExplainMissingTool();
     WriteLine(dos, "Please put QCCDOS.EXE into the same directory as the QC files.");
     dos.EndProgram(1);
   }
@@ -67,6 +68,7 @@ void StartUp(DosServices& dos) {
 
   found = ToolSearch(dos, "EDIT.COM", paths.PatchDir);
   if (found.Empty()) {
+    dos.ExplainMissingTool();
     WriteLine(dos, "Make sure EDIT.COM is in one of the PATH directories.");
     dos.EndProgram(1);
   }

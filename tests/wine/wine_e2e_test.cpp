@@ -88,7 +88,13 @@ TalmexResult RunSide(const Side& side, const std::string& cwd, const std::string
   run.input = keys;
   run.drives = drives == "tree" ? "C=" + side.Native() : drives;
   if (side.host == Host::kWindows) {
-    run.command = {Env("TALMEX_WINE"), Env("TALMEX_WINDOWS_BUILD") + "/talmex.exe"};
+    // A copy with no tools\ beside it: not installed, as the Linux talmex.
+    std::string talmex = side.tree.Path("bin/talmex.exe");
+    if (!fs::exists(talmex)) {
+      side.tree.Dir("bin");
+      fs::copy_file(Env("TALMEX_WINDOWS_BUILD") + "/talmex.exe", talmex);
+    }
+    run.command = {Env("TALMEX_WINE"), talmex};
     run.path = "/usr/bin:/bin";
     run.env = {"WINEPREFIX=" + Env("WINEPREFIX"), "WINEDEBUG=-all", "WINEDLLOVERRIDES=mscoree,mshtml=",
                "WINEPATH=" + side.Native("tools"), "FAKE_LOG=" + side.Native("ran")};
@@ -269,28 +275,87 @@ TEST_F(WineAgainstLinux, WithoutMappingTheDrivesAreTheMachines) {
   EXPECT_EQ(windows_.tree.Read("quake/TALMEX.INI"), quake + "\r\n" + quake + "\\MYPATCH\r\n");
 }
 
+// talmex.exe and the bridges as the zip unpacks them, in ZORVANE; run with
+// the tree as C: unless drives say otherwise, nothing on PATH.
+TalmexResult RunUnpacked(const Side& side, const std::string& cwd, const std::string& keys,
+                         std::vector<std::string> args, std::string drives = "tree") {
+  const DosTree& tree = side.tree;
+  std::string build = Env("TALMEX_WINDOWS_BUILD");
+  if (!tree.Exists("zorvane/talmex.exe")) {
+    tree.Dir("zorvane/tools");
+    fs::copy_file(build + "/talmex.exe", tree.Path("zorvane/talmex.exe"));
+    for (const char* bridge : {"EDIT.COM", "QCCDOS.EXE", "QUAKE.EXE"}) {
+      fs::copy_file(build + "/tools/" + bridge, tree.Path("zorvane/tools/") + bridge);
+    }
+  }
+  TalmexRun run;
+  run.cwd = tree.Path(cwd);
+  run.args = std::move(args);
+  run.input = keys;
+  run.drives = drives == "tree" ? "C=" + side.Native() : drives;
+  run.command = {Env("TALMEX_WINE"), tree.Path("zorvane/talmex.exe")};
+  run.env = {"WINEPREFIX=" + Env("WINEPREFIX"), "WINEDEBUG=-all", "WINEDLLOVERRIDES=mscoree,mshtml="};
+  return RunTalmex(run);
+}
+
 // Unpacked as the zip has it, talmex.exe finds the bridges in tools\ beside
 // it with nothing on PATH: they come last in the DOS PATH.
 TEST_F(WineAgainstLinux, BesideItsBridgesAsUnpacked) {
-  const DosTree& tree = windows_.tree;
   windows_.Program("quake/QUAKE.EXE");
-  AddPatch(tree, "quake/mypatch", "progs.dat\r\ndefs.qc\r\n", {"defs.qc"});
-  std::string build = Env("TALMEX_WINDOWS_BUILD");
-  tree.Dir("zorvane/tools");
-  fs::copy_file(build + "/talmex.exe", tree.Path("zorvane/talmex.exe"));
-  for (const char* bridge : {"EDIT.COM", "QCCDOS.EXE", "QUAKE.EXE"}) {
-    fs::copy_file(build + "/tools/" + bridge, tree.Path("zorvane/tools/") + bridge);
-  }
-  TalmexRun run;
-  run.cwd = tree.Path("quake");
-  run.args = {"molp"};
-  run.input = "mypatch\rq\r";
-  run.drives = "C=" + windows_.Native();
-  run.command = {Env("TALMEX_WINE"), tree.Path("zorvane/talmex.exe")};
-  run.env = {"WINEPREFIX=" + Env("WINEPREFIX"), "WINEDEBUG=-all", "WINEDLLOVERRIDES=mscoree,mshtml="};
-  TalmexResult result = RunTalmex(run);
+  AddPatch(windows_.tree, "quake/mypatch", "progs.dat\r\ndefs.qc\r\n", {"defs.qc"});
+  TalmexResult result = RunUnpacked(windows_, "quake", "mypatch\rq\r", {"molp"});
   EXPECT_EQ(result.exitCode, 0) << result.out << result.err;
   EXPECT_NE(result.out.find("QuakeC Compilier found...\r\nEDIT.COM found..."), std::string::npos) << result.out;
+}
+
+// Its --help, redirected, gives the README's steps with the place it was
+// unpacked to, each line ended CR LF once; --version likewise.
+TEST_F(WineAgainstLinux, HelpGivesTheStepsForWhereItLies) {
+  std::string home = windows_.Native("zorvane");
+  TalmexResult help = RunUnpacked(windows_, "", "", {"--help"});
+  EXPECT_EQ(help.exitCode, 0) << help.err;
+  EXPECT_EQ(help.out.find("\r\r"), std::string::npos) << help.out;
+  std::size_t lines = 0;
+  for (std::size_t at = help.out.find('\n'); at != std::string::npos; at = help.out.find('\n', at + 1), lines++) {
+    EXPECT_TRUE(at > 0 && help.out[at - 1] == '\r') << "a line ends LF alone at " << at << ": " << help.out;
+  }
+  EXPECT_GE(lines, 10u) << help.out;
+  EXPECT_TRUE(help.out.ends_with("\r\n"));
+  for (const std::string& step : {"\r\n  copy " + home + "\\tools\\QUAKE.EXE C:\\Quake\\\r\n"
+                                  "  cd /d C:\\Quake\r\n"
+                                  "  " + home + "\\talmex.exe\r\n",
+                                  "\r\n  set TALMEX_DRIVES=Q=C:\\Quake;T=" + home + "\\tools\r\n",
+                                  std::string("\r\nReport bugs as \"Reporting bugs\" in README.txt beside talmex.exe says.\r\n")}) {
+    EXPECT_NE(help.out.find(step), std::string::npos) << step << "\nnot in:\n" << help.out;
+  }
+  TalmexResult version = RunUnpacked(windows_, "", "", {"--version"});
+  EXPECT_EQ(version.out.rfind("talmex (Zorvane) 0.8\r\nCopyright (C) 2026 The Zorvane developers\r\n", 0), 0u)
+      << version.out;
+}
+
+// Paths in its messages are Windows paths: a working directory on no drive,
+// and bridges that a mapping leaves off every drive, said before the
+// missing compiler.
+TEST_F(WineAgainstLinux, MessagesShowWindowsPaths) {
+  windows_.Program("quake/QUAKE.EXE");
+  AddPatch(windows_.tree, "quake/mypatch", "progs.dat\r\ndefs.qc\r\n", {"defs.qc"});
+  windows_.tree.Dir("elsewhere");
+  std::string quake = "Q=" + windows_.Native("quake");
+  TalmexResult outside = RunUnpacked(windows_, "elsewhere", "", {}, quake);
+  EXPECT_EQ(outside.exitCode, 2);
+  EXPECT_EQ(outside.err, "talmex: TALMEX_DRIVES: the working directory " + windows_.Native("elsewhere") +
+                             " lies on no drive\n");
+
+  TalmexResult off = RunUnpacked(windows_, "quake", "mypatch\r", {"molp"}, quake);
+  EXPECT_EQ(off.exitCode, 1) << off.out << off.err;
+  std::string unwrapped;
+  for (std::string_view line : Lines(off.out)) unwrapped += line;
+  std::string bridges = windows_.Native("zorvane/tools");
+  EXPECT_NE(unwrapped.find("QC files read...The bridges in " + bridges +
+                           " lie on no drive, so they are not on the DOS PATH: add T=" + bridges +
+                           " to TALMEX_DRIVES.Please put QCCDOS.EXE"),
+            std::string::npos)
+      << off.out;
 }
 
 }  // namespace
