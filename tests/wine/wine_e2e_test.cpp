@@ -275,17 +275,18 @@ TEST_F(WineAgainstLinux, WithoutMappingTheDrivesAreTheMachines) {
   EXPECT_EQ(windows_.tree.Read("quake/TALMEX.INI"), quake + "\r\n" + quake + "\\MYPATCH\r\n");
 }
 
-// talmex.exe and the bridges as the zip unpacks them, in ZORVANE; run with
-// the tree as C: unless drives say otherwise, nothing on PATH.
+// talmex.exe and the bridges as the zip unpacks them, in home (ZORVANE);
+// run with the tree as C: unless drives say otherwise, nothing on PATH.
 TalmexResult RunUnpacked(const Side& side, const std::string& cwd, const std::string& keys,
-                         std::vector<std::string> args, std::string drives = "tree") {
+                         std::vector<std::string> args, std::string drives = "tree",
+                         const std::string& home = "zorvane") {
   const DosTree& tree = side.tree;
   std::string build = Env("TALMEX_WINDOWS_BUILD");
-  if (!tree.Exists("zorvane/talmex.exe")) {
-    tree.Dir("zorvane/tools");
-    fs::copy_file(build + "/talmex.exe", tree.Path("zorvane/talmex.exe"));
+  if (!tree.Exists(home + "/talmex.exe")) {
+    tree.Dir(home + "/tools");
+    fs::copy_file(build + "/talmex.exe", tree.Path(home + "/talmex.exe"));
     for (const char* bridge : {"EDIT.COM", "QCCDOS.EXE", "QUAKE.EXE"}) {
-      fs::copy_file(build + "/tools/" + bridge, tree.Path("zorvane/tools/") + bridge);
+      fs::copy_file(build + "/tools/" + bridge, tree.Path(home + "/tools/") + bridge);
     }
   }
   TalmexRun run;
@@ -293,7 +294,7 @@ TalmexResult RunUnpacked(const Side& side, const std::string& cwd, const std::st
   run.args = std::move(args);
   run.input = keys;
   run.drives = drives == "tree" ? "C=" + side.Native() : drives;
-  run.command = {Env("TALMEX_WINE"), tree.Path("zorvane/talmex.exe")};
+  run.command = {Env("TALMEX_WINE"), tree.Path(home + "/talmex.exe")};
   run.env = {"WINEPREFIX=" + Env("WINEPREFIX"), "WINEDEBUG=-all", "WINEDLLOVERRIDES=mscoree,mshtml="};
   return RunTalmex(run);
 }
@@ -309,24 +310,39 @@ TEST_F(WineAgainstLinux, BesideItsBridgesAsUnpacked) {
 }
 
 // Its --help, redirected, gives the README's steps with the place it was
-// unpacked to, each line ended CR LF once; --version likewise.
+// unpacked to, each line ended CR LF once, in words cmd takes as they stand;
+// --version likewise.
 TEST_F(WineAgainstLinux, HelpGivesTheStepsForWhereItLies) {
-  std::string home = windows_.Native("zorvane");
-  TalmexResult help = RunUnpacked(windows_, "", "", {"--help"});
-  EXPECT_EQ(help.exitCode, 0) << help.err;
-  EXPECT_EQ(help.out.find("\r\r"), std::string::npos) << help.out;
-  std::size_t lines = 0;
-  for (std::size_t at = help.out.find('\n'); at != std::string::npos; at = help.out.find('\n', at + 1), lines++) {
-    EXPECT_TRUE(at > 0 && help.out[at - 1] == '\r') << "a line ends LF alone at " << at << ": " << help.out;
-  }
-  EXPECT_GE(lines, 10u) << help.out;
-  EXPECT_TRUE(help.out.ends_with("\r\n"));
-  for (const std::string& step : {"\r\n  copy " + home + "\\tools\\QUAKE.EXE C:\\Quake\\\r\n"
-                                  "  cd /d C:\\Quake\r\n"
-                                  "  " + home + "\\talmex.exe\r\n",
-                                  "\r\n  set TALMEX_DRIVES=Q=C:\\Quake;T=" + home + "\\tools\r\n",
-                                  std::string("\r\nReport bugs as \"Reporting bugs\" in README.txt beside talmex.exe says.\r\n")}) {
-    EXPECT_NE(help.out.find(step), std::string::npos) << step << "\nnot in:\n" << help.out;
+  struct Case {
+    std::string home;
+    std::string quote;  // around a program's path, for cmd
+    std::string set;    // the set command's word
+  } cases[] = {
+      {"zorvane", "", "TALMEX_DRIVES=Q=C:\\Quake;T=<home>\\tools"},
+      {"Zorvane 0.8", "\"", "TALMEX_DRIVES=Q=C:\\Quake;T=<home>\\tools"},  // set keeps quotes in the value
+      {"Q&A", "\"", "\"TALMEX_DRIVES=Q=C:\\Quake;T=<home>\\tools\""},    // but & would end the command
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.home);
+    std::string home = windows_.Native(c.home);
+    TalmexResult help = RunUnpacked(windows_, "", "", {"--help"}, "tree", c.home);
+    EXPECT_EQ(help.exitCode, 0) << help.err;
+    EXPECT_EQ(help.out.find("\r\r"), std::string::npos) << help.out;
+    std::size_t lines = 0;
+    for (std::size_t at = help.out.find('\n'); at != std::string::npos; at = help.out.find('\n', at + 1), lines++) {
+      EXPECT_TRUE(at > 0 && help.out[at - 1] == '\r') << "a line ends LF alone at " << at << ": " << help.out;
+    }
+    EXPECT_GE(lines, 10u) << help.out;
+    EXPECT_TRUE(help.out.ends_with("\r\n"));
+    std::string set = c.set;
+    set.replace(set.find("<home>"), 6, home);
+    for (const std::string& step : {"\r\n  copy " + c.quote + home + "\\tools\\QUAKE.EXE" + c.quote + " C:\\Quake\\\r\n"
+                                    "  cd /d C:\\Quake\r\n"
+                                    "  " + c.quote + home + "\\talmex.exe" + c.quote + "\r\n",
+                                    "\r\n  set " + set + "\r\n",
+                                    std::string("\r\nReport bugs as \"Reporting bugs\" in README.txt beside talmex.exe says.\r\n")}) {
+      EXPECT_NE(help.out.find(step), std::string::npos) << step << "\nnot in:\n" << help.out;
+    }
   }
   TalmexResult version = RunUnpacked(windows_, "", "", {"--version"});
   EXPECT_EQ(version.out.rfind("talmex (Zorvane) 0.8\r\nCopyright (C) 2026 The Zorvane developers\r\n", 0), 0u)
