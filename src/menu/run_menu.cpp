@@ -34,9 +34,11 @@ void WriteNames(DosServices& dos, const QcFileTable& table) {
 
 // Only an ordinary file counts; a hidden one or a directory of that name
 // gives no status line.
-bool WriteProgsDatStatus(DosServices& dos) {
+// The file is the compiler's output as PROGS.SRC names it, PROGS.DAT
+// unless it says otherwise; the line keeps its name for it.
+bool WriteProgsDatStatus(DosServices& dos, const ShellString& output) {
   FileEntry entry;
-  if (dos.FindFirst("PROGS.DAT", kAttrArchive, entry) != kDosOk) return false;
+  if (dos.FindFirst(output, kAttrArchive, entry) != kDosOk) return false;
   DosDateTime stamp = UnpackDosTime(entry.Time);
   dos.Write("PROGS.DAT (");
   WriteNumber(dos, entry.Size);  // unsigned: a file of 2 GiB or more is no negative size
@@ -88,7 +90,7 @@ void RunMenu(DosServices& dos, QcFileTable table, ShellPaths paths) {
     dos.ClearScreen();
     WriteNames(dos, table);
     dos.EndLine();
-    ProgsDatPresent = WriteProgsDatStatus(dos);
+    ProgsDatPresent = WriteProgsDatStatus(dos, table.Output);
     dos.EndLine();
     WriteCommands(dos);
     dos.Write("Enter choice: ");
@@ -100,7 +102,7 @@ void RunMenu(DosServices& dos, QcFileTable table, ShellPaths paths) {
       case 'N': NewQcFile(dos, table, paths); break;
       case 'W': WorkOnAnotherPatch(dos, table, paths); break;
       case 'L': ListPatchDirectories(dos, paths); break;
-      case 'T': TestInQuake(dos, paths, ProgsDatPresent); break;
+      case 'T': TestInQuake(dos, table, paths, ProgsDatPresent); break;
       case 'Q': return;
       default: break;  // no command: the screen is drawn again
     }

@@ -24,6 +24,25 @@ void RunChild(DosServices& dos, const ShellString& program, const ShellString& t
   dos.SwapInterruptVectors();
 }
 
+void WaitForEnter(DosServices& dos) {
+  dos.Write("Press <ENTER> to return to the menu...");
+  dos.ReadConsoleLine();
+}
+
+// The game directory that holds a full file name: the first directory
+// below the Quake directory on its path, in lower case; empty when the
+// file lies in the Quake directory itself or outside it.
+ShellString GameDirOf(const ShellString& file, const ShellString& QuakeFull) {
+  ShellString prefix = QuakeFull;
+  if (prefix.Last() != '\\') prefix.Append('\\');
+  std::string_view path = file.View();
+  if (path.substr(0, prefix.Length()) != prefix.View()) return ShellString();
+  path.remove_prefix(prefix.Length());
+  std::size_t cut = path.find('\\');
+  if (cut == std::string_view::npos || cut == 0) return ShellString();
+  return LowerName(path.substr(0, cut));
+}
+
 // Names are typed without extension and compared without regard to case;
 // nothing is trimmed.
 bool InTable(const QcFileTable& table, const ShellString& answer) {
@@ -92,17 +111,30 @@ void NewQcFile(DosServices& dos, QcFileTable& table, const ShellPaths& paths) {
   ScanSourceList(dos, table, paths.PatchDir);
 }
 
-void TestInQuake(DosServices& dos, const ShellPaths& paths, bool ProgsDatPresent) {
+void TestInQuake(DosServices& dos, const QcFileTable& table, const ShellPaths& paths, bool ProgsDatPresent) {
   if (!ProgsDatPresent) {
     WriteLine(dos, "There is no PROGS.DAT in this directory.");
     WriteLine(dos, "Compile before you run QUAKE.");
-    dos.Write("Press <ENTER> to return to the menu...");
-    dos.ReadConsoleLine();
+    WaitForEnter(dos);
     return;
   }
+  // Full names while the patch directory is current, which the output's
+  // path starts from.
+  ShellString output = ExpandName(dos, table.Output);
+  bool inPatchDir = output == ExpandName(dos, kProgsDat);
   ShellString PatchName = LowerName(LastPathPart(paths.PatchDir));
   Check(dos, dos.ChangeDir(paths.QuakeDir), kTestChangeToQuakeDir);
+  // Typed or stored, the Quake directory may be relative: its full name
+  // is known once it is current.
+  ShellString QuakeFull = GetCurrentDir(dos);
+  ShellString game = inPatchDir ? PatchName : GameDirOf(output, QuakeFull);
+  bool run = inPatchDir || !game.Empty();
   // Unexpanded: quake.exe is taken from the Quake directory, now current.
-  RunChild(dos, "quake.exe", ShellString(" -game ") + PatchName);
+  if (run) {
+    RunChild(dos, "quake.exe", ShellString(" -game ") + game);
+  } else {
+    WriteLine(dos, "No game loads " + output + ": it lies in no directory below " + QuakeFull + ".");
+  }
   Check(dos, dos.ChangeDir(paths.PatchDir), kTestChangeToPatchDir);
+  if (!run) WaitForEnter(dos);
 }

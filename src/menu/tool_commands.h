@@ -14,4 +14,4 @@ void EditQcFile(DosServices& dos, const QcFileTable& table, const ShellPaths& pa
 void Compile(DosServices& dos, const ShellPaths& paths, bool ProgsDatPresent);
 void EditProgsSrc(DosServices& dos, const ShellPaths& paths);
 void NewQcFile(DosServices& dos, QcFileTable& table, const ShellPaths& paths);
-void TestInQuake(DosServices& dos, const ShellPaths& paths, bool ProgsDatPresent);
+void TestInQuake(DosServices& dos, const QcFileTable& table, const ShellPaths& paths, bool ProgsDatPresent);

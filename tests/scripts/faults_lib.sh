@@ -8,8 +8,8 @@ source "$(dirname "${BASH_SOURCE[0]}")/tmux_lib.sh"
 # seconds outside FastStart (3,000 records of 128 bytes, 2 ms each).
 make_fault_world() {
   make_drive
-  make_patch MYMOD ../progs.dat defs.qc
-  make_patch BUILT ../progs.dat defs.qc
+  make_patch MYMOD progs.dat defs.qc
+  make_patch BUILT progs.dat defs.qc
   : >"$WORK/c/QUAKE/BUILT/PROGS.DAT"
   make_patch SLOW big.qc
   head -c $((3000 * 128)) /dev/zero >"$WORK/c/QUAKE/SLOW/BIG.QC"

@@ -9,9 +9,9 @@ source "$(dirname "${BASH_SOURCE[0]}")/tmux_lib.sh"
 
 make_drive
 EIGHT=(zzzzzzzz.qc items.qc ai2.qc Z9.qc a.qc weapons.qc b_x.qc ai.qc)
-make_patch EIGHT ../progs.dat "${EIGHT[@]}"
-make_patch NINE ../progs.dat "${EIGHT[@]}" defs.qc
-make_patch NONE ../progs.dat "// no sources yet"
+make_patch EIGHT progs.dat "${EIGHT[@]}"
+make_patch NINE progs.dat "${EIGHT[@]}" defs.qc
+make_patch NONE progs.dat "// no sources yet"
 # make_lower_patch NAME BASE...: progs.src and BASE.qc in lower case.
 make_lower_patch() {
   local dir=$WORK/c/QUAKE/$1 base

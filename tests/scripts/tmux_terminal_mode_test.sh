@@ -6,7 +6,7 @@
 source "$(dirname "${BASH_SOURCE[0]}")/tmux_lib.sh"
 
 make_drive
-make_patch MYMOD ../progs.dat defs.qc
+make_patch MYMOD progs.dat defs.qc
 INI=$WORK/c/QUAKE/TALMEX.INI
 MENU_PROMPT_ROW=12
 
