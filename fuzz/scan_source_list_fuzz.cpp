@@ -48,6 +48,12 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   for (const char* name : kQcFiles) fuzz::WriteFile(patchHostDir + "/" + name, "void() main = {};\r\n");
   // A directory with a QC name does not count as a QC file.
   fuzz::MakeDir(patchHostDir + "/dirqc.qc");
+  // Sources below the patch directory, one by a long name.
+  fuzz::MakeDir(patchHostDir + "/monsters");
+  fuzz::MakeDir(patchHostDir + "/monsters/boss_long");
+  for (const char* name : {"monsters/ogre.qc", "monsters/boss_long/chthon.qc", "monsters/defs.qc"}) {
+    fuzz::WriteFile(patchHostDir + "/" + name, "void() main = {};\r\n");
+  }
   fuzz::WriteFile(patchHostDir + "/PROGS.SRC", "");
   setenv("TALMEX_DRIVES", ("C=" + root).c_str(), 1);
   if (chdir(root.c_str()) != 0) fuzz::Fail("chdir to the scratch drive", root);
@@ -77,6 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string shown = fuzz::Shown(input);
 
   FUZZ_CHECK(GetCurrentDir(*dos) == "C:\\MYPATCH", shown);
+  FUZZ_CHECK(!table.Output.Empty(), "no output for " + shown);
 
   int end = 0;
   for (int i = 1; i <= QcFileTable::kEntries && end == 0; i++) {
@@ -85,12 +92,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FUZZ_CHECK(end != 0, "no END in the table for " + shown);
   for (int i = 1; i < end; i++) {
     const ShellString& entry = table[i];
-    FUZZ_CHECK(!entry.Empty() && entry.Length() <= 8, "entry " + std::string(entry.View()) + " for " + shown);
+    // A name of eight characters at most, behind the DOS names of its
+    // directories for a file below the patch directory.
+    ShellString own = LastPathPart(entry);
+    FUZZ_CHECK(!own.Empty() && own.Length() <= 8, "entry " + std::string(entry.View()) + " for " + shown);
     if (i > 1) FUZZ_CHECK(CompareText(table[i - 1], entry) <= 0, "unsorted at " + std::to_string(i) + " for " + shown);
     // Every name stands for a QC file that is there, as the search reports it.
     FileEntry found;
     ShellString qc = entry + ".QC";
-    FUZZ_CHECK(dos->FindFirst(qc, kAttrArchive, found) == kDosOk && found.Name == qc,
+    FUZZ_CHECK(dos->FindFirst(qc, kAttrArchive, found) == kDosOk && found.Name == own + ".QC",
                "entry " + std::string(entry.View()) + " names no QC file, for " + shown);
   }
 

@@ -401,6 +401,7 @@ TEST(Faults, FileSizeLimit) {
   const std::string usualIni = "C:\\QUAKE\r\nC:\\QUAKE\\MYMOD\r\n";
   const std::string noLineEnd = "progs.dat\ndefs.qc\nweapons.qc";
   const std::string marked = "progs.dat\r\ndefs.qc\r\nweapons.qc\r\n\x1a\x1a\x1a";
+  const std::string inList = "progs.dat\n#includelist\ndefs.qc\nweapons.qc\n#endlist\n// the end\n";
   const Case cases[] = {
       // Truncated, then the first write fails: TALMEX.INI is left empty.
       {"TALMEX.INI rewritten", true, "", 0, "", 101, "Runtime error 101 at 0120:0005.", ""},
@@ -412,6 +413,9 @@ TEST(Faults, FileSizeLimit) {
       // The name goes where the marks were, and only part of it fits.
       {"N appends halfway over end marks", false, marked, 2, "n\rnewfile\r", 101, "Runtime error 101 at 0320:0004.",
        ""},
+      // In front of #endlist: the name and the moved rest would not fit.
+      {"N inserts halfway into an #includelist block", false, inList, 6, "n\rnewfile\r", 101,
+       "Runtime error 101 at 0320:0004.", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

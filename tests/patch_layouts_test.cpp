@@ -1,7 +1,9 @@
 // The layouts of real QuakeC code bases: the output named elsewhere than
 // PROGS.DAT in the patch directory, sources below the patch directory,
 // fteqcc's list syntax, and the source folder of a game directory.
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -108,4 +110,244 @@ TEST(PatchLayouts, TheOutputThatProgsSrcNames) {
     // The next pass looks in the patch directory again.
     EXPECT_EQ(StatusLine(screens[screens.size() - 2]), StatusLine(screens[1]));
   }
+}
+
+namespace {
+
+// The lines of the scan at start-up, after its heading.
+Strings ScanLines(const TalmexResult& result) {
+  Strings scan;
+  bool in = false;
+  for (const std::string& line : Lines(result.out)) {
+    if (line == "QC files read...") break;
+    if (in) scan.push_back(line);
+    if (line == "Searching for .QC files....") in = true;
+  }
+  return scan;
+}
+
+// The QC file names of the last menu screen, in the order shown.
+Strings LastMenuNames(const std::string& out) {
+  constexpr std::string_view kHeading = "Available .QC Files: \r\n";
+  std::size_t at = out.rfind(kHeading);
+  if (at == std::string::npos) return {};
+  std::string rest = out.substr(at + kHeading.size());
+  rest = rest.substr(0, std::min(rest.find("PROGS.DAT ("), rest.find("<E>dit")));
+  Strings names;
+  std::size_t i = 0;
+  while (true) {
+    i = rest.find_first_not_of(" \r\n", i);
+    if (i == std::string::npos) break;
+    std::size_t end = rest.find_first_of(" \r\n", i);
+    names.push_back(rest.substr(i, end - i));
+    i = end;
+  }
+  return names;
+}
+
+// A patch MYMOD whose files are given by their host paths below it; a
+// trailing "/" makes a directory.
+void AddFiles(const DosTree& tree, const std::string& dir, const Strings& files) {
+  for (const std::string& name : files) {
+    if (name.back() == '/') {
+      tree.Dir(dir + "/" + name);
+    } else {
+      tree.File(dir + "/" + name, "void() f = {};\n");
+    }
+  }
+}
+
+}  // namespace
+
+TEST(PatchLayouts, SourcesBelowThePatchAndFteqccListSyntax) {
+  struct Case {
+    const char* what;
+    std::string progsSrc;
+    Strings files;  // below the patch directory
+    Strings lines;  // what the scan writes after its heading
+    Strings names;  // what the menu then shows
+  } cases[] = {
+      {"subdirectories with either slash, a comment behind",
+       "../progs.dat\ndefs.qc\nmonsters/ogre.qc\nai\\fight.qc\nmonsters/zombie.qc // the slow ones\n",
+       {"defs.qc", "monsters/ogre.qc", "ai/fight.qc", "monsters/zombie.qc"},
+       {"Reading: DEFS.QC", "Reading: MONSTERS\\OGRE.QC", "Reading: AI\\FIGHT.QC", "Reading: MONSTERS\\ZOMBIE.QC"},
+       {"FIGHT", "DEFS", "OGRE", "ZOMBIE"}},
+      {"deeper, and host names in any case or long", "progs.dat\r\nAI/Boss/Chthon.qc\r\nweapons_extra/rail.qc\r\n",
+       {"ai/boss/chthon.QC", "weapons_extra/rail.qc"},
+       {"Reading: AI\\BOSS\\CHTHON.QC", "Reading: WEAPON~1\\RAIL.QC"}, {"CHTHON", "RAIL"}},
+      {"a name that is not unique shows its path", "a/x.qc\nb/x.qc\nx.qc\nb/x.qc\n",
+       {"a/x.qc", "b/x.qc", "x.qc"}, {"Reading: A\\X.QC", "Reading: B\\X.QC", "Reading: X.QC", "Reading: B\\X.QC"},
+       {"A\\X", "B\\X", "B\\X", "X"}},
+      {"the word rule where no such file is",
+       "monsters/gone.qc\nmonsters/ogre.qc\nmonsters/../defs.qc\nmonsters/*.qc\nmonsters/dir.qc\n../shared/x.qc\n",
+       {"monsters/ogre.qc", "defs.qc", "monsters/dir.qc/"},
+       {"QC File MONSTERS.QC not found.", "Reading: MONSTERS\\OGRE.QC", "QC File MONSTERS.QC not found.",
+        "QC File MONSTERS.QC not found.", "QC File MONSTERS.QC not found.", "FOUND 4 ERROR(S).",
+        "Press <ENTER> to continue."},
+       {"OGRE"}},
+      {"#include lines; other # lines add nothing",
+       "#pragma target fte\n#include \"defs.qc\"\n#include \"monsters/ogre.qc\"\n#define X\n#include \"gone.qc\"\n",
+       {"defs.qc", "monsters/ogre.qc"},
+       {"Reading: DEFS.QC", "Reading: MONSTERS\\OGRE.QC", "QC File GONE.QC not found.", "FOUND 1 ERROR(S).",
+        "Press <ENTER> to continue."},
+       {"DEFS", "OGRE"}},
+      {"#includelist, indented, with comments and blank lines, CR LF",
+       "#pragma PROGS_DAT \"../progs.dat\"\r\n#includelist\r\n\tdefs.qc\r\n\r\n\t// the monsters\r\n  monsters/ogre.qc\r\n"
+       "#endlist\r\n\tworld.qc\r\n",
+       {"defs.qc", "monsters/ogre.qc", "world.qc"}, {"Reading: DEFS.QC", "Reading: MONSTERS\\OGRE.QC"},
+       {"DEFS", "OGRE"}},
+      {"#includelist without final line end, then without #endlist",
+       "#includelist\ndefs.qc\n#endlist\nsubs.qc\n#includelist\nworld.qc", {"defs.qc", "subs.qc", "world.qc"},
+       {"Reading: DEFS.QC", "Reading: SUBS.QC", "Reading: WORLD.QC"}, {"DEFS", "SUBS", "WORLD"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DosTree tree;
+    AddMenuWorld(tree, {});
+    tree.File("quake/mymod/progs.src", c.progsSrc);
+    AddFiles(tree, "quake/mymod", c.files);
+    TalmexResult result = RunTalmex(MenuRun(tree, "\rQ\r"));
+    ASSERT_EQ(result.exitCode, 0) << result.out;
+    EXPECT_EQ(ScanLines(result), c.lines) << result.out;
+    EXPECT_EQ(LastMenuNames(result.out), c.names) << result.out;
+  }
+}
+
+// Eight fields of ten columns a row; a path takes two, on one row.
+TEST(PatchLayouts, MenuShowsAndEditsFilesBelowThePatch) {
+  DosTree tree;
+  AddMenuWorld(tree, {});
+  tree.File("quake/mymod/progs.src", "progs.dat\na.qc\nb.qc\nc.qc\nd.qc\ne.qc\nf.qc\nmonsters/x.qc\nx.qc\nai/fight.qc\n");
+  AddFiles(tree, "quake/mymod", {"a.qc", "b.qc", "c.qc", "d.qc", "e.qc", "f.qc", "monsters/x.qc", "x.qc", "ai/fight.qc"});
+  TalmexResult result = RunTalmex(MenuRun(tree, "E\rfight\rE\rmonsters\\X\rE\rMonsters/x\rE\rx\rE\rai\r\rQ\r"));
+  ASSERT_EQ(result.exitCode, 0) << result.out;
+  std::vector<std::string> screens = Screens(result.out);
+  ASSERT_GE(screens.size(), 2u);
+  std::string row1, row2;
+  for (const char* name : {"A", "FIGHT", "B", "C", "D", "E", "F"}) row1 += std::string(10 - std::string(name).size(), ' ') + name;
+  row1 += std::string(10, ' ');
+  row2 = std::string(10, ' ') + "MONSTERS\\X" + std::string(9, ' ') + "X";
+  EXPECT_EQ(Head(Lines(screens[1]), 4), (Strings{"Available .QC Files: ", row1, row2, ""})) << screens[1];
+  std::string patch = tree.Path("quake/mymod");
+  EXPECT_EQ(Calls(tree, "edit.log"), (std::vector<Call>{{patch, "ai/fight.qc"},
+                                                         {patch, "monsters/x.qc"},
+                                                         {patch, "monsters/x.qc"},
+                                                         {patch, "x.qc"}}));
+  // A directory's name alone is no file of the table.
+  EXPECT_TRUE(Holds(result.out, "Please enter QC file you wish to edit: ai\r\nIncorrect QC File..."));
+}
+
+// "N" puts the new name where the compiler reads it as one more source.
+TEST(PatchLayouts, NewNameJoinsTheLastList) {
+  struct Case {
+    const char* what;
+    std::string before, after;
+  } cases[] = {
+      {"inside the last #includelist, LF, indented as its names",
+       "#output \"../progs.dat\"\n#includelist\n\tdefs.qc\n\tworld.qc\n#endlist\n",
+       "#output \"../progs.dat\"\n#includelist\n\tdefs.qc\n\tworld.qc\n\textra.qc\n#endlist\n"},
+      {"CR LF, #endlist without line end, comments behind it",
+       "../progs.dat\r\n#includelist\r\ndefs.qc\r\n#endlist\r\n// done\r\n\r\n#includelist\r\n  world.qc\r\n#endlist",
+       "../progs.dat\r\n#includelist\r\ndefs.qc\r\n#endlist\r\n// done\r\n\r\n#includelist\r\n  world.qc\r\n  extra.qc\r\n"
+       "#endlist"},
+      {"an empty block", "#includelist\r\n#endlist\r\n", "#includelist\r\nextra.qc\r\n#endlist\r\n"},
+      {"a source line after the block: at the end",
+       "#includelist\ndefs.qc\n#endlist\nworld.qc\n", "#includelist\ndefs.qc\n#endlist\nworld.qc\nextra.qc\n"},
+      {"a block without #endlist: at the end, inside it", "#includelist\n\tdefs.qc", "#includelist\n\tdefs.qc\nextra.qc\n"},
+      {"#include lines: one more", "#output \"../progs.dat\"\r\n#include \"defs.qc\"\r\n",
+       "#output \"../progs.dat\"\r\n#include \"defs.qc\"\r\n#include \"extra.qc\"\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DosTree tree;
+    AddMenuWorld(tree, {});
+    tree.Tool("tools/EDIT.COM", "touch \"$1\"");
+    tree.File("quake/mymod/progs.src", c.before);
+    AddFiles(tree, "quake/mymod", {"defs.qc", "world.qc"});
+    TalmexResult result = RunTalmex(MenuRun(tree, "N\rextra\rQ\r"));
+    ASSERT_EQ(result.exitCode, 0) << result.out;
+    EXPECT_EQ(tree.Read("quake/mymod/progs.src"), c.after);
+    Strings names = LastMenuNames(result.out);
+    EXPECT_NE(std::find(names.begin(), names.end(), "EXTRA"), names.end()) << result.out;
+  }
+}
+
+// The game directory typed at the prompt, its sources in a folder below.
+TEST(PatchLayouts, SourceFolderOfAGameDirectory) {
+  struct Case {
+    const char* what;
+    Strings folders;      // below quake/mymod, each with a PROGS.SRC
+    std::string patchDir;  // as TALMEX.INI holds it; "" when none is settled
+  } cases[] = {
+      {"src", {"src"}, "C:\\QUAKE\\MYMOD\\SRC"},
+      {"QuakeC in its own case", {"QuakeC"}, "C:\\QUAKE\\MYMOD\\QUAKEC"},
+      {"qc, with a folder that is no source folder", {"qc", "tools"}, "C:\\QUAKE\\MYMOD\\QC"},
+      {"two: none is chosen", {"src", "progs"}, ""},
+      {"none", {"code"}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DosTree tree;
+    AddMenuWorld(tree, {});
+    std::filesystem::remove(tree.Path("quake/mymod/progs.src"));
+    for (const std::string& folder : c.folders) {
+      tree.File("quake/mymod/" + folder + "/progs.src", "../progs.dat\ndefs.qc\n");
+      tree.File("quake/mymod/" + folder + "/defs.qc", "void() main = {};\n");
+    }
+    TalmexRun run = MenuRun(tree, "Q\r", "list\rmymod");
+    // Without a patch the prompt comes again and the input ends there.
+    TalmexResult result = RunTalmex(run);
+    std::string listing = "The following are valid QuakeC Patches:\r\n";
+    EXPECT_EQ(Holds(result.out, listing + "MYMOD\r\n"), !c.patchDir.empty()) << result.out;
+    if (c.patchDir.empty()) {
+      EXPECT_EQ(result.exitCode, 255) << result.out;
+      EXPECT_FALSE(tree.Exists("quake/TALMEX.INI"));
+      continue;
+    }
+    EXPECT_EQ(result.exitCode, 0) << result.out;
+    EXPECT_EQ(tree.Read("quake/TALMEX.INI"), "C:\\QUAKE\r\n" + c.patchDir + "\r\n");
+    EXPECT_EQ(LastMenuNames(result.out), Strings{"DEFS"});
+  }
+}
+
+// A code base in the shape real ones have, through the real fteqcc: the
+// sources in mymod/src, a subdirectory, fteqcc's list block and its output
+// line sending the compiled file to the game directory. "N" puts the new
+// file into the block, "C" compiles it, the menu shows the output and "T"
+// starts the game on mymod.
+TEST(PatchLayouts, NestedCodeBaseThroughTheRealCompiler) {
+  if (std::system("command -v fteqcc >/dev/null 2>&1") != 0) GTEST_SKIP() << "fteqcc is not installed";
+  DosTree tree;
+  AddMenuWorld(tree, {});
+  std::filesystem::remove(tree.Path("quake/mymod/progs.src"));
+  tree.File("quake/mymod/src/progs.src",
+            "// the sources of mymod\r\n#pragma PROGS_DAT \"../progs.dat\"\r\n\r\n#includelist\r\n\tdefs.qc\r\n"
+            "\tmonsters/ogre.qc\r\n#endlist\r\n");
+  tree.File("quake/mymod/src/defs.qc",
+            "entity self;\nentity other;\nentity world;\nfloat time;\nvoid end_sys_globals;\n"
+            ".float modelindex;\n.vector origin;\n.float health;\nvoid end_sys_fields;\n"
+            "void(string s) dprint = #25;\nvoid() main = {};\n");
+  tree.File("quake/mymod/src/monsters/ogre.qc", "void() monster_ogre = {\n\tself.health = 200;\n};\n");
+  // As the editor bridge does, the new NAME.QC is saved as NAME.qc.
+  tree.Tool("tools/EDIT.COM",
+            "printf 'void() newmod = {\\n\\tdprint(\"new\\\\n\");\\n};\\n' > \"${1%.QC}.qc\"");
+  tree.Tool("tools/QCCDOS.EXE", "exec fteqcc");
+  TalmexResult result = RunTalmex(MenuRun(tree, "N\rnewmod\rC\rT\rQ\r"));
+  ASSERT_EQ(result.exitCode, 0) << result.out;
+
+  EXPECT_EQ(tree.Read("quake/mymod/src/progs.src"),
+            "// the sources of mymod\r\n#pragma PROGS_DAT \"../progs.dat\"\r\n\r\n#includelist\r\n\tdefs.qc\r\n"
+            "\tmonsters/ogre.qc\r\n\tnewmod.qc\r\n#endlist\r\n");
+  EXPECT_FALSE(Holds(result.out, "ERROR(S)")) << result.out;
+  std::vector<std::string> screens = Screens(result.out);
+  ASSERT_EQ(screens.size(), 7u) << result.out;
+  EXPECT_EQ(Head(Lines(screens[1]), 4), (Strings{"Available .QC Files: ", "      DEFS      OGRE", "", ""}));
+  EXPECT_EQ(Head(Lines(screens[2]), 2), (Strings{"Available .QC Files: ", "      DEFS      OGRE    NEWMOD"}));
+  EXPECT_TRUE(Holds(screens[3], "Compile Complete")) << screens[3];
+  EXPECT_FALSE(Holds(screens[3], "error")) << screens[3];
+  // A Quake progs file begins with its version, 6.
+  ASSERT_TRUE(tree.Exists("quake/mymod/progs.dat"));
+  EXPECT_EQ(tree.Read("quake/mymod/progs.dat").substr(0, 4), std::string("\x06\0\0\0", 4));
+  EXPECT_EQ(StatusLine(screens[4]).substr(0, 11), "PROGS.DAT (") << screens[4];
+  EXPECT_EQ(Calls(tree, "quake.log"), (std::vector<Call>{{tree.Path("quake"), "-game", "mymod"}}));
 }

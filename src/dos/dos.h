@@ -68,6 +68,10 @@ class DosServices {
   virtual DosStatus ReadChar(TextFile& file, char& c) = 0;
   virtual DosStatus AtEnd(TextFile& file, bool& end) = 0;
   virtual DosStatus CloseText(TextFile& file) = 0;
+  // What is then written to a file opened for appending goes in front of
+  // its line number `line` (from 0, lines as ReadLine reads them), the
+  // rest of the file behind it; past the last line it is an append.
+  virtual DosStatus InsertBeforeLine(TextFile& file, std::uint32_t line) = 0;
 
   // Files opened only to learn their size; opened for reading.
   virtual DosStatus OpenForSize(SizedFile& file, const ShellString& name, std::uint16_t recordSize) = 0;

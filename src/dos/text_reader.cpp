@@ -11,6 +11,7 @@ DosStatus TextReader::Peek(int& c) {
   if (pos_ == length_ && !physicalEnd_) {
     std::size_t n = 0;
     if (read_(file_, reinterpret_cast<char*>(buffer_.get()), size_, n) != kDosOk) return kDosDiskReadError;
+    base_ += length_;
     pos_ = 0;
     length_ = n;
     physicalEnd_ = n == 0;

@@ -22,6 +22,8 @@ class TextReader {
   // Every byte as it is; at the physical end 0x1A without moving.
   DosStatus ReadChar(char& c);
   DosStatus AtEnd(bool& end);
+  // How many bytes the reads so far have taken from the file.
+  std::uint64_t Consumed() const { return base_ + pos_; }
 
  private:
   static constexpr int kPhysicalEnd = -1;
@@ -33,5 +35,6 @@ class TextReader {
   std::size_t size_;
   std::unique_ptr<unsigned char[]> buffer_;
   std::size_t pos_ = 0, length_ = 0;
+  std::uint64_t base_ = 0;  // the file's place of buffer_[0]
   bool physicalEnd_ = false;
 };

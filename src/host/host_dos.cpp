@@ -153,6 +153,7 @@ DosStatus HostDos::ReadLine(TextFile& file, ShellString& line) { return files_.R
 DosStatus HostDos::ReadChar(TextFile& file, char& c) { return files_.ReadChar(file, c); }
 DosStatus HostDos::AtEnd(TextFile& file, bool& end) { return files_.AtEnd(file, end); }
 DosStatus HostDos::CloseText(TextFile& file) { return files_.CloseText(file); }
+DosStatus HostDos::InsertBeforeLine(TextFile& file, std::uint32_t line) { return files_.InsertBeforeLine(file, line); }
 DosStatus HostDos::OpenForSize(SizedFile& file, const ShellString& name, std::uint16_t recordSize) {
   return files_.OpenForSize(file, name.View(), recordSize);
 }

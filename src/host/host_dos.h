@@ -36,6 +36,7 @@ class HostDos final : public DosServices {
   DosStatus ReadChar(TextFile& file, char& c) override;
   DosStatus AtEnd(TextFile& file, bool& end) override;
   DosStatus CloseText(TextFile& file) override;
+  DosStatus InsertBeforeLine(TextFile& file, std::uint32_t line) override;
   DosStatus OpenForSize(SizedFile& file, const ShellString& name, std::uint16_t recordSize) override;
   DosStatus FileSizeInRecords(SizedFile& file, std::uint32_t& records) override;
   DosStatus CloseSized(SizedFile& file) override;

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <limits>
 #include <optional>
+#include <utility>
 
 #include "dos/text_reader.h"
 #include "host/os_console.h"
@@ -41,11 +42,13 @@ struct AppendPlan {
   std::uint64_t at = 0;  // where the new text goes: the old end, or the 0x1A mark
   std::uint64_t oldSize = 0;
   std::string oldTail;  // the bytes from `at` to the old end, put back on failure
+  std::string keep;     // what goes back behind the text: the rest of the file after an insertion
   std::string_view lead;     // what the last line lacks of its line end
   std::string_view lineEnd = kCrLf;
   std::string text;
 
   DosStatus Prepare(os::FileHandle file, std::uint64_t size);
+  DosStatus InsertBefore(os::FileHandle file, std::uint32_t line);
   DosStatus Commit(os::FileHandle file) const;
 
  private:
@@ -92,12 +95,38 @@ DosStatus AppendPlan::LearnLineEnds(os::FileHandle file) {
   return kDosOk;
 }
 
+// Lines counted as the text reader reads them, so that the line is the one
+// the shell's own reading of the file numbered. The new text goes in front
+// of it, at a line start, and the rest of the file moves behind it.
+DosStatus AppendPlan::InsertBefore(os::FileHandle file, std::uint32_t line) {
+  if (DosStatus status = os::SeekTo(file, 0)) return status;
+  TextReader reader(file, os::Read);
+  ShellString skipped;
+  for (std::uint32_t i = 0; i < line; i++) {
+    bool end;
+    if (DosStatus status = reader.AtEnd(end)) return status;
+    if (end) return kDosOk;  // no such line: an append
+    if (DosStatus status = reader.ReadLine(skipped)) return status;
+  }
+  std::uint64_t place = reader.Consumed();
+  if (place >= at) return kDosOk;
+  std::string rest(static_cast<std::size_t>(oldSize - place), '\0');
+  std::size_t n;
+  if (DosStatus status = os::ReadAt(file, rest.data(), rest.size(), place, n)) return status;
+  if (n != rest.size()) return kDosDiskReadError;  // cut meanwhile
+  at = place;
+  oldTail = rest;
+  keep = std::move(rest);
+  lead = std::string_view();
+  return kDosOk;
+}
+
 // Signals that end the shell wait until the file is whole again.
 DosStatus AppendPlan::Commit(os::FileHandle file) const {
   if (text.empty()) return kDosOk;  // nothing written: the file stays as it was
   std::string bytes;
-  bytes.reserve(lead.size() + text.size());
-  bytes.append(lead).append(text);
+  bytes.reserve(lead.size() + text.size() + keep.size());
+  bytes.append(lead).append(text).append(keep);
   os::HoldEnding();
   std::uint64_t end = at + bytes.size();
   DosStatus status = os::WriteAt(file, bytes, at);
@@ -241,6 +270,14 @@ DosStatus HostFiles::AtEnd(TextFile& file, bool& end) {
 }
 
 DosStatus HostFiles::CloseText(TextFile& file) { return Close(file.handle, false); }
+
+DosStatus HostFiles::InsertBeforeLine(TextFile& file, std::uint32_t line) {
+  Open* open = Lookup(file.handle, false);
+  if (!open) return kDosInvalidHandle;
+  // Only an append moves, and only before its text is there.
+  if (!open->append || !open->append->text.empty()) return kDosAccessDenied;
+  return open->append->InsertBefore(open->file, line);
+}
 
 DosStatus HostFiles::OpenForSize(SizedFile& file, std::string_view name, std::uint16_t recordSize) {
   file.handle = -1;

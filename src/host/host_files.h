@@ -11,8 +11,8 @@
 // files are opened, anything else is access denied. Text reading follows
 // the DOS rules (0x1A ends the text) and also takes a lone LF as a line end,
 // since host text files end their lines that way. What is written to a file
-// opened for appending reaches the disk whole at its close, or not at all:
-// the close then reports the failure.
+// opened for appending (or inserted in front of a line) reaches the disk
+// whole at its close, or not at all: the close then reports the failure.
 class TextReader;
 
 class HostFiles {
@@ -29,6 +29,9 @@ class HostFiles {
   DosStatus ReadChar(TextFile& file, char& c);
   DosStatus AtEnd(TextFile& file, bool& end);
   DosStatus CloseText(TextFile& file);
+  // Before anything is written to a file opened for appending: the text
+  // goes in front of that line, whole or not at all like an append.
+  DosStatus InsertBeforeLine(TextFile& file, std::uint32_t line);
 
   DosStatus OpenForSize(SizedFile& file, std::string_view name, std::uint16_t recordSize);
   DosStatus FileSizeInRecords(SizedFile& file, std::uint32_t& records);

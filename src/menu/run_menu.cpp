@@ -5,6 +5,7 @@
 #include "dos/console_text.h"
 #include "dos/file_entry.h"
 #include "dos/text.h"
+#include "menu/shown_names.h"
 #include "menu/tool_commands.h"
 #include "sources/scan_source_list.h"
 #include "startup/patch_selection.h"
@@ -14,19 +15,37 @@ namespace {
 constexpr std::uint32_t kListChangeToPatchDir = 0x03100001;
 constexpr std::uint32_t kWorkChangeToPatchDir = 0x03100002;
 
+// Right-aligned in the width, the fields going out as many at a time as a
+// ShellString holds.
+void PutField(DosServices& dos, ShellString& fields, std::string_view text, std::size_t width) {
+  if (width > ShellString::kCapacity) width = ShellString::kCapacity;
+  if (AppendRight(fields, text, width)) return;
+  dos.Write(fields.View());
+  fields.Clear();
+  AppendRight(fields, text, width);  // a name is a ShellString: it always fits an empty one
+}
+
 // Rows come from the console's wrap at the right edge: eight names of ten
 // columns fill a row, and the line end after a full row gives an empty line.
-// The fields go out as many at a time as a ShellString holds: the menu
-// writes them all on each pass.
+// A longer name (a path below the patch directory) takes as many fields as
+// it needs with two blanks in front, on one row when it fits one: the
+// fields after it stay in their columns. The menu writes them all on each
+// pass.
 void WriteNames(DosServices& dos, const QcFileTable& table) {
+  constexpr std::size_t kField = 10, kFieldsInRow = 8;
   dos.Write("Available .QC Files: ");
   dos.EndLine();
   ShellString fields;
+  std::size_t used = 0;  // fields of the current row
   for (int i = 1; i <= QcFileTable::kEntries && !(table[i] == kTableEnd); i++) {
-    if (AppendRight(fields, table[i].View(), 10)) continue;
-    dos.Write(fields.View());
-    fields.Clear();
-    AppendRight(fields, table[i].View(), 10);  // an entry is a ShellString: it always fits an empty one
+    ShellString name = ShownName(table, i);
+    std::size_t wide = name.Length() <= kField - 2 ? 1 : (name.Length() + 2 + kField - 1) / kField;
+    if (used > 0 && used + wide > kFieldsInRow) {
+      PutField(dos, fields, "", (kFieldsInRow - used) * kField);
+      used = 0;
+    }
+    PutField(dos, fields, name.View(), wide * kField);
+    used = (used + wide) % kFieldsInRow;
   }
   if (!fields.Empty()) dos.Write(fields.View());
   dos.EndLine();

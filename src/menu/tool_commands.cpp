@@ -5,7 +5,10 @@
 #include "dos/console_text.h"
 #include "dos/dos_names.h"
 #include "dos/text.h"
+#include "menu/shown_names.h"
+#include "sources/new_line_place.h"
 #include "sources/scan_source_list.h"
+#include "sources/source_syntax.h"
 
 namespace {
 
@@ -15,6 +18,7 @@ constexpr std::uint32_t kNewWriteLineEnd = 0x03200003;
 constexpr std::uint32_t kNewCloseProgsSrc = 0x03200004;
 constexpr std::uint32_t kTestChangeToQuakeDir = 0x03200005;
 constexpr std::uint32_t kTestChangeToPatchDir = 0x03200006;
+constexpr std::uint32_t kNewInsertInList = 0x03200007;
 
 // The child runs with the system's own handlers; neither the start status
 // nor its exit code is looked at.
@@ -44,13 +48,14 @@ ShellString GameDirOf(const ShellString& file, const ShellString& QuakeFull) {
 }
 
 // Names are typed without extension and compared without regard to case;
-// nothing is trimmed.
-bool InTable(const QcFileTable& table, const ShellString& answer) {
-  ShellString wanted = UpperText(answer);
+// nothing is trimmed. A file below the patch directory goes by the name
+// the menu shows and by its path, with either slash. The entry's number, or 0.
+int FindInTable(const QcFileTable& table, const ShellString& answer) {
+  ShellString wanted = DosPathText(answer.View());
   for (int i = 1; i <= QcFileTable::kEntries && !(table[i] == kTableEnd); i++) {
-    if (UpperText(table[i]) == wanted) return true;
+    if (UpperText(table[i]) == wanted || UpperText(ShownName(table, i)) == wanted) return i;
   }
-  return false;
+  return 0;
 }
 
 }  // namespace
@@ -64,15 +69,21 @@ void LaunchTool(DosServices& dos, const ShellString& tail, PathString program) {
 
 void EditQcFile(DosServices& dos, const QcFileTable& table, const ShellPaths& paths) {
   ShellString answer;
+  int number = 0;
   while (true) {
     dos.Write("Please enter QC file you wish to edit: ");
     answer = dos.ReadConsoleLine();
-    bool accepted = answer.Empty() || InTable(table, answer);
+    number = answer.Empty() ? 0 : FindInTable(table, answer);
+    bool accepted = answer.Empty() || number != 0;
     if (!accepted) WriteLine(dos, "Incorrect QC File...");
     dos.EndLine();
     if (accepted) break;
   }
-  if (!answer.Empty()) LaunchTool(dos, answer + ".qc", paths.EditorPath);
+  if (answer.Empty()) return;
+  // The editor gets the file's path, as typed when it was typed.
+  const ShellString& entry = table[number];
+  bool typedPath = DosPathText(answer.View()) == UpperText(entry);
+  LaunchTool(dos, (typedPath ? answer : entry) + ".qc", paths.EditorPath);
 }
 
 void Compile(DosServices& dos, const ShellPaths& paths, bool ProgsDatPresent) {
@@ -101,10 +112,18 @@ void NewQcFile(DosServices& dos, QcFileTable& table, const ShellPaths& paths) {
   ShellString name = dos.ReadConsoleLine();
   LaunchTool(dos, name + ".QC", paths.EditorPath);
 
-  // Added whether or not the editor saved anything.
+  // Added whether or not the editor saved anything, where the compiler
+  // reads it as one more source.
+  NewLinePlace place = FindNewLinePlace(dos);
+  ShellString line = name + ".qc";
+  if (place.kind == NewLinePlace::kInList) line = place.indent + line;
+  if (place.kind == NewLinePlace::kInclude) line = "#include \"" + line + "\"";
   TextFile source;
   Check(dos, dos.OpenText(source, "PROGS.SRC", TextMode::kAppend), kNewOpenProgsSrc);
-  Check(dos, dos.WriteText(source, name + ".qc"), kNewWriteName);
+  if (place.kind == NewLinePlace::kInList) {
+    Check(dos, dos.InsertBeforeLine(source, place.line), kNewInsertInList);
+  }
+  Check(dos, dos.WriteText(source, line), kNewWriteName);
   Check(dos, dos.WriteLineEnd(source), kNewWriteLineEnd);
   Check(dos, dos.CloseText(source), kNewCloseProgsSrc);
 

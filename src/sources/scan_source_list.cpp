@@ -151,8 +151,8 @@ void ScanSourceList(DosServices& dos, QcFileTable& table, ShellString PatchDir) 
   Scan scan{dos, table};
   WriteLine(dos, "Searching for .QC files....");
 
-  // The compiler's output: #output "path", else the first line that names a
-  // file when that is a .dat file, else PROGS.DAT.
+  // The compiler's output: #output "path" or #pragma PROGS_DAT "path", else
+  // the first line that names a file when that is a .dat file, else PROGS.DAT.
   ShellString lineOutput, directiveOutput;
   bool firstLineSeen = false;
   TextFile source;
@@ -171,7 +171,7 @@ void ScanSourceList(DosServices& dos, QcFileTable& table, ShellString PatchDir) 
         TakeSource(scan, LeadingWord(token.View()), token);
       } else if (directive == "includelist") {
         ReadIncludeList(scan, source);
-      } else if (directive == "output" && directiveOutput.Empty()) {
+      } else if (NamesOutput(rest.View()) && directiveOutput.Empty()) {
         directiveOutput = DosPathText(QuotedArgument(rest.View()));
       }
       continue;

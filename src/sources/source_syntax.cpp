@@ -39,6 +39,14 @@ std::string_view QuotedArgument(std::string_view afterHash) {
   return rest.substr(open + 1, close - open - 1);
 }
 
+bool NamesOutput(std::string_view afterHash) {
+  std::string_view directive = DirectiveName(afterHash);
+  if (directive == "output") return true;
+  if (directive != "pragma") return false;
+  // Pragma names are taken in any letter case.
+  return UpperText(LeadingWord(SkipBlanks(afterHash.substr(directive.size())))) == "PROGS_DAT";
+}
+
 bool NamesDatFile(std::string_view name) {
   if (name.size() < 4) return false;
   std::string_view end = name.substr(name.size() - 4);

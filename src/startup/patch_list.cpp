@@ -17,10 +17,15 @@ void ListPatches(DosServices& dos, ShellString QuakeDir) {
   FileEntry entry;
   DosStatus status = dos.FindFirst("*", kAttrDirectory, entry);
   while (status == kDosOk) {
-    // ID1 is the game's own data, never a patch.
+    // ID1 is the game's own data, never a patch. A game directory with its
+    // sources in a folder below is listed by the name that selects it.
     bool skipped = entry.Name == ".." || entry.Name == "." || entry.Name == "ID1";
-    if (!skipped && !SearchDirList(dos, "PROGS.SRC", ExpandName(dos, entry.Name)).Empty()) {
-      WriteLine(dos, entry.Name);
+    if (!skipped) {
+      ShellString dir = ExpandName(dos, entry.Name);
+      ShellString folder;
+      if (!SearchDirList(dos, "PROGS.SRC", dir).Empty() || FindSourceFolder(dos, dir, folder)) {
+        WriteLine(dos, entry.Name);
+      }
     }
     status = dos.FindNext(entry);
   }

@@ -94,7 +94,12 @@ void SelectPatch(DosServices& dos, ShellString& QuakeDir, ShellString& PatchDir,
     }
     if (UpperText(answer) == "LIST") ListPatches(dos, QuakeDir);
     PatchDir = JoinPatch(QuakeDir, answer);
+    ShellString folder;
     settled = FileHere(dos, PatchDir + "\\PROGS.SRC", entry);
+    if (!settled && FindSourceFolder(dos, PatchDir, folder)) {
+      PatchDir = folder;
+      settled = true;
+    }
     dos.EndLine();
   }
 
