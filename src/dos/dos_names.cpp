@@ -59,15 +59,11 @@ ShellString GetCurrentDir(DosServices& dos) {
   return result;
 }
 
-namespace {
-
 bool IsPlainFile(DosServices& dos, const ShellString& candidate) {
   FileEntry entry;
   if (dos.FindFirst(candidate, kAttrHidden | kAttrSystem, entry) != kDosOk) return false;
   return (entry.Attr & (kAttrDirectory | kAttrVolume)) == 0;
 }
-
-}  // namespace
 
 ShellString SearchDirList(DosServices& dos, const ShellString& name, const ShellString& list) {
   if (IsPlainFile(dos, name)) return name;

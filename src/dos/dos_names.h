@@ -12,6 +12,10 @@ ShellString ExpandName(DosServices& dos, const ShellString& name);
 // Drive, colon, backslash and the current directory: C:\QUAKE, or C:\.
 ShellString GetCurrentDir(DosServices& dos);
 
+// An existing file, hidden and system files included, that is neither a
+// directory nor a volume label.
+bool IsPlainFile(DosServices& dos, const ShellString& candidate);
+
 // The name as it stands, then each ";"-separated element joined with it;
 // the first candidate that is an existing file, as built, or "".
 ShellString SearchDirList(DosServices& dos, const ShellString& name, const ShellString& list);

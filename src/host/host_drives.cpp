@@ -180,27 +180,40 @@ DosStatus HostDrives::WalkTo(std::string_view name, Walk& walk) {
   walk.drive = drive;
   walk.hostParts.clear();
   walk.missing.clear();
+  // The host directory reached so far, grown a component at a time: a walk
+  // runs for every search, so it goes over the name in place.
+  std::string hostDir = d.root;
   if (name.empty() || !IsSeparator(name[0])) {
     for (std::string_view part : SplitComponents(d.current)) walk.hostParts.emplace_back(part);
+    hostDir += d.current;
   }
-  std::vector<std::string_view> parts = SplitComponents(name);
-  for (std::size_t i = 0; i < parts.size(); i++) {
-    std::string_view part = parts[i];
+  if (hostDir.empty()) hostDir = "/";
+  std::size_t next = 0;
+  while (true) {
+    std::size_t start = next;
+    while (start < name.size() && IsSeparator(name[start])) start++;
+    if (start == name.size()) break;
+    next = start;
+    while (next < name.size() && !IsSeparator(name[next])) next++;
+    std::string_view part = name.substr(start, next - start);
     if (part == ".") continue;
     if (part == "..") {
       if (walk.hostParts.empty()) return kDosPathNotFound;
       walk.hostParts.pop_back();
+      hostDir = JoinHost(d.root, walk.hostParts);
       continue;
     }
-    const HostListing* listing = directories_.Get(JoinHost(d.root, walk.hostParts));
+    const HostListing* listing = directories_.Get(hostDir);
     if (!listing) return kDosPathNotFound;
     int at = Lookup(*listing, part);
     if (at < 0) {
-      if (i + 1 != parts.size()) return kDosPathNotFound;
+      if (name.find_first_not_of("\\/", next) != std::string_view::npos) return kDosPathNotFound;
       walk.missing = NewHostName(part);
       return kDosFileNotFound;
     }
     walk.hostParts.emplace_back(listing->HostName(at));
+    if (hostDir.back() != '/') hostDir += '/';
+    hostDir += walk.hostParts.back();
   }
   return kDosOk;
 }

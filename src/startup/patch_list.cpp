@@ -14,18 +14,24 @@ void ListPatches(DosServices& dos, ShellString QuakeDir) {
   dos.EndLine();
   WriteLine(dos, "The following are valid QuakeC Patches:");
   Check(dos, dos.ChangeDir(QuakeDir), kListChangeDir);
+  // What SearchDirList of PROGS.SRC with each entry's full path finds: it
+  // tries the Quake directory's own first, which one look serves for all,
+  // then the full name, which the services take up to 79 characters: the
+  // same file by its shorter name from here, the Quake directory.
+  bool quakeHolds = IsPlainFile(dos, "PROGS.SRC");
+  std::size_t here = GetCurrentDir(dos).Length();
+  if (here > 3) here++;  // the backslash behind a directory that is no root
   FileEntry entry;
   DosStatus status = dos.FindFirst("*", kAttrDirectory, entry);
   while (status == kDosOk) {
     // ID1 is the game's own data, never a patch. A game directory with its
     // sources in a folder below is listed by the name that selects it.
     bool skipped = entry.Name == ".." || entry.Name == "." || entry.Name == "ID1";
-    if (!skipped) {
-      ShellString dir = ExpandName(dos, entry.Name);
-      ShellString folder;
-      if (!SearchDirList(dos, "PROGS.SRC", dir).Empty() || FindSourceFolder(dos, dir, folder)) {
-        WriteLine(dos, entry.Name);
-      }
+    ShellString folder;
+    ShellString own = entry.Name.View() + ShellString("\\PROGS.SRC");
+    bool holds = quakeHolds || (here + own.Length() <= PathString::kCapacity && IsPlainFile(dos, own));
+    if (!skipped && (holds || FindSourceFolder(dos, entry.Name, folder))) {
+      WriteLine(dos, entry.Name);
     }
     status = dos.FindNext(entry);
   }
