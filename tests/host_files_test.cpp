@@ -193,6 +193,40 @@ TEST_F(HostFilesTest, AppendCutsAtCtrlZAndEndsTheLineAsTheFileDoes) {
   EXPECT_EQ(tree.Read("progs.src"), "ab\x1A" "cd");
 }
 
+// In front of a line as the text reader counts them: CR, LF and CR LF each
+// end one, 0x1A ends the text; past the last line it is an append.
+TEST_F(HostFilesTest, InsertBeforeLineGoesWhereTheReaderCountsLines) {
+  struct Case {
+    std::string before;
+    std::uint32_t line;
+    std::string after;
+  } cases[] = {
+      {"a\r\nb\r\n#endlist\r\n", 2, "a\r\nb\r\nnew\r\n#endlist\r\n"},
+      {"a\nb\n#endlist", 2, "a\nb\nnew\n#endlist"},
+      {"a\rb\n\r\nc", 2, "a\rb\nnew\r\n\r\nc"},
+      {"a\n", 0, "new\na\n"},
+      {"a\nb", 5, "a\nb\nnew\n"},
+      {"a\r\n\x1A\x1A", 1, "a\r\nnew\r\n"},
+      {"a\r\nb\r\n\x1A", 1, "a\r\nnew\r\nb\r\n\x1A"},
+  };
+  for (const Case& c : cases) {
+    tree.File("progs.src", c.before);
+    TextFile file;
+    ASSERT_EQ(files.OpenText(file, "PROGS.SRC", TextMode::kAppend), kDosOk);
+    EXPECT_EQ(files.InsertBeforeLine(file, c.line), kDosOk);
+    EXPECT_EQ(files.WriteText(file, "new"), kDosOk);
+    EXPECT_EQ(files.WriteLineEnd(file), kDosOk);
+    // Once text is there, the place is fixed.
+    EXPECT_EQ(files.InsertBeforeLine(file, 0), kDosAccessDenied);
+    EXPECT_EQ(files.CloseText(file), kDosOk);
+    EXPECT_EQ(tree.Read("progs.src"), c.after) << c.before;
+  }
+  TextFile reading;
+  ASSERT_EQ(files.OpenText(reading, "PROGS.SRC", TextMode::kRead), kDosOk);
+  EXPECT_EQ(files.InsertBeforeLine(reading, 0), kDosAccessDenied);
+  EXPECT_EQ(files.CloseText(reading), kDosOk);
+}
+
 // A file-size limit takes part of the append or none of it; the file is
 // left byte for byte as it was, its end mark and what followed included.
 TEST_F(HostFilesTest, AnAppendThatCannotBeWrittenWholeLeavesTheFileAsItWas) {

@@ -30,12 +30,12 @@ std::string_view DirectiveName(std::string_view afterHash) {
   return afterHash.substr(0, n);
 }
 
+// An empty result is still a view into the text, never a null one.
 std::string_view QuotedArgument(std::string_view afterHash) {
   std::string_view rest = afterHash.substr(DirectiveName(afterHash).size());
   std::size_t open = rest.find('"');
-  if (open == std::string_view::npos) return std::string_view();
-  std::size_t close = rest.find('"', open + 1);
-  if (close == std::string_view::npos) return std::string_view();
+  std::size_t close = open == std::string_view::npos ? open : rest.find('"', open + 1);
+  if (close == std::string_view::npos) return rest.substr(rest.size());
   return rest.substr(open + 1, close - open - 1);
 }
 
