@@ -182,9 +182,18 @@ DosStatus HostDrives::WalkTo(std::string_view name, Walk& walk) {
   walk.missing.clear();
   // The host directory reached so far, grown a component at a time: a walk
   // runs for every search, so it goes over the name in place.
-  std::string hostDir = d.root;
+  std::string hostDir;
+  hostDir.reserve(d.root.size() + d.current.size() + name.size() + 16);
+  hostDir = d.root;
+  walk.hostParts.reserve(8);
   if (name.empty() || !IsSeparator(name[0])) {
-    for (std::string_view part : SplitComponents(d.current)) walk.hostParts.emplace_back(part);
+    // d.current is "" or "/a/b", one slash before each component.
+    for (std::size_t at = 0; at < d.current.size();) {
+      std::size_t end = d.current.find('/', at + 1);
+      if (end == std::string::npos) end = d.current.size();
+      walk.hostParts.emplace_back(std::string_view(d.current).substr(at + 1, end - at - 1));
+      at = end;
+    }
     hostDir += d.current;
   }
   if (hostDir.empty()) hostDir = "/";

@@ -85,7 +85,8 @@ bool FindBelow(DosServices& dos, std::string_view path, ShellString& dosPath) {
     std::size_t cut = path.find_first_of("\\/");
     std::string_view part = path.substr(0, cut);
     bool last = cut == std::string_view::npos;
-    if (part.empty() || part == "." || part == ".." || part.find_first_of("*?:") != std::string_view::npos) return false;
+    bool name = !part.empty() && part != "." && part != ".." && part.find_first_of("*?:") == std::string_view::npos;
+    if (!name) return false;
     if (dosPath.Length() + part.size() > PathString::kCapacity) return false;
     FileEntry entry;
     if (dos.FindFirst(dosPath + part, last ? kAttrArchive : kAttrDirectory, entry) != kDosOk) return false;

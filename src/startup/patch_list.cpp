@@ -27,12 +27,11 @@ void ListPatches(DosServices& dos, ShellString QuakeDir) {
     // ID1 is the game's own data, never a patch. A game directory with its
     // sources in a folder below is listed by the name that selects it.
     bool skipped = entry.Name == ".." || entry.Name == "." || entry.Name == "ID1";
-    ShellString folder;
     ShellString own = entry.Name.View() + ShellString("\\PROGS.SRC");
-    bool holds = quakeHolds || (here + own.Length() <= PathString::kCapacity && IsPlainFile(dos, own));
-    if (!skipped && (holds || FindSourceFolder(dos, entry.Name, folder))) {
-      WriteLine(dos, entry.Name);
-    }
+    ShellString folder;
+    bool patch = !skipped && (quakeHolds || (here + own.Length() <= PathString::kCapacity && IsPlainFile(dos, own)) ||
+                              ((entry.Attr & kAttrDirectory) && FindSourceFolder(dos, entry.Name, folder)));
+    if (patch) WriteLine(dos, entry.Name);
     status = dos.FindNext(entry);
   }
 }

@@ -11,13 +11,20 @@ constexpr std::string_view kSourceFolders[] = {"SRC", "QC", "QUAKEC", "SOURCE", 
 bool FindSourceFolder(DosServices& dos, const ShellString& gameDir, ShellString& patchDir) {
   int found = 0;
   ShellString chosen;
+  // "L" asks this of every directory: one name, its folder part replaced.
+  ShellString probe = gameDir + "\\";
+  std::size_t base = probe.Length();
   for (std::string_view folder : kSourceFolders) {
-    ShellString candidate = gameDir + "\\" + folder;
+    probe.Truncate(base);
+    probe.Append(folder);
+    std::size_t end = probe.Length();
+    probe.Append("\\PROGS.SRC");
     FileEntry entry;
-    if (dos.FindFirst(candidate + "\\PROGS.SRC", kAttrArchive, entry) != kDosOk) continue;
+    if (dos.FindFirst(probe, kAttrArchive, entry) != kDosOk) continue;
     // Two would leave the choice to a guess.
     if (++found > 1) return false;
-    chosen = candidate;
+    chosen = probe;
+    chosen.Truncate(end);
   }
   if (found == 1) patchDir = chosen;
   return found == 1;
