@@ -66,7 +66,7 @@ TEST(PatchLayouts, TheOutputThatProgsSrcNames) {
        "quake/mymod/progs.dat", true, {"-game", "mymod"}, ""},
       {"nested, #output to the game directory", "mymod\\src", "#output \"../progs.dat\"\n#include \"defs.qc\"\n",
        "quake/mymod/progs.dat", true, {"-game", "mymod"}, ""},
-      {"nested, progs.dat first: the Parts' tail", "mymod\\src", "progs.dat\r\ndefs.qc\r\n",
+      {"nested, progs.dat first: the patch directory's own name", "mymod\\src", "progs.dat\r\ndefs.qc\r\n",
        "quake/mymod/src/progs.dat", true, {"-game", "src"}, ""},
   };
   for (const Case& c : cases) {
