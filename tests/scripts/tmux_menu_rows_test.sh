@@ -27,6 +27,12 @@ LOWER=(alpha beta charlie1 d echo foxtrot golf_2 hotel)
 make_lower_patch lower8 "${LOWER[@]}"
 make_lower_patch lower9 "${LOWER[@]}" india
 ROW_OF_LOWER="     ALPHA      BETA  CHARLIE1         D      ECHO   FOXTROT    GOLF_2     HOTEL"
+# Files below the patch directory: a name of more than eight characters
+# takes two fields, on a row of its own when the first has no room for it.
+mkdir -p "$WORK/c/QUAKE/LONG/AI" "$WORK/c/QUAKE/LONG/MONSTERS"
+make_patch LONG progs.dat a.qc b.qc c.qc d.qc e.qc f.qc x.qc ai/fight.qc monsters/x.qc
+ROW_OF_PATHS_1="         A     FIGHT         B         C         D         E         F          "
+ROW_OF_PATHS_2="          MONSTERS\\X         X"
 
 MENU="$MENU_LINES
 Enter choice: "
@@ -155,8 +161,20 @@ $MENU
 EOF
 expect_eq "full row of lower-case names" "$(row_exact 1)" "$ROW_OF_LOWER"
 
+switch_to 14 long
+expect_screen 14 13 <<EOF
+Available .QC Files:
+$ROW_OF_PATHS_1
+$ROW_OF_PATHS_2
+
+
+$MENU
+EOF
+expect_eq "row filled up before a long name" "$(row_exact 1)" "$ROW_OF_PATHS_1"
+expect_eq "long name in two fields" "$(row_exact 2)" "$ROW_OF_PATHS_2"
+
 keys q
 hexkeys 0d
 wait_exit
 expect_eq "exit code" "$EXIT_CODE" 0
-echo "ok: rows of eight, nine and no names, with and without PROGS.DAT, of upper- and lower-case files"
+echo "ok: rows of eight, nine, no names and paths, with and without PROGS.DAT, of upper- and lower-case files"
