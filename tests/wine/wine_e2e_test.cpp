@@ -230,6 +230,36 @@ TEST_F(WineAgainstLinux, EveryMenuCommand) {
             "prog=EDIT.COM\ncwd=<root>/quake/second\narg=items.qc\n");
 }
 
+// A code base in the shape of today's: the sources in mymod/src, the output
+// in the game directory, fteqcc's list block with a subdirectory. The
+// patch prompt takes the game directory, E the file below by its own name,
+// N goes into the block, T runs the game on mymod.
+TEST_F(WineAgainstLinux, ACodeBaseInItsSourceFolder) {
+  Outcome on = Both([](const Side& side) {
+    Usual(side);
+    side.tree.File("quake/mymod/src/progs.src",
+                   "#pragma PROGS_DAT \"../progs.dat\"\r\n#includelist\r\n\tdefs.qc\r\n\tmonsters/ogre.qc\r\n#endlist\r\n");
+    side.tree.File("quake/mymod/src/defs.qc", "");
+    side.tree.File("quake/mymod/src/monsters/ogre.qc", "");
+    side.tree.File("quake/mymod/src/extra.qc", "");
+    side.tree.File("quake/mymod/progs.dat", std::string(99, 'p'));
+    utimbuf stamp{1700000000, 1700000000};
+    utime(side.tree.Path("quake/mymod/progs.dat").c_str(), &stamp);
+  }, "quake", "list\rmymod\rE\rogre\rN\rextra\rT\rQ\r");
+  EXPECT_EQ(on.result.exitCode, 0);
+  EXPECT_NE(on.result.out.find("Reading: MONSTERS\\OGRE.QC"), std::string::npos) << on.result.out;
+  EXPECT_NE(on.result.out.find("PROGS.DAT (99 bytes) last modified on "), std::string::npos) << on.result.out;
+  EXPECT_EQ(Read(Host::kWindows, "quake/TALMEX.INI"), "C:\\QUAKE\r\nC:\\QUAKE\\MYMOD\\SRC\r\n");
+  EXPECT_EQ(Read(Host::kWindows, "quake/mymod/src/progs.src"),
+            "#pragma PROGS_DAT \"../progs.dat\"\r\n#includelist\r\n\tdefs.qc\r\n\tmonsters/ogre.qc\r\n\textra.qc\r\n"
+            "#endlist\r\n");
+  EXPECT_EQ(Read(Host::kWindows, "quake/mymod/src/progs.src"), Read(Host::kLinux, "quake/mymod/src/progs.src"));
+  EXPECT_EQ(on.ran,
+            "prog=EDIT.COM\ncwd=<root>/quake/mymod/src\narg=monsters/ogre.qc\n"
+            "prog=EDIT.COM\ncwd=<root>/quake/mymod/src\narg=extra.qc\n"
+            "prog=QUAKE.EXE\ncwd=<root>/quake\narg=-game\narg=mymod\n");
+}
+
 // The ways a run ends: 2 for drives that cannot be mapped, before anything
 // is drawn; 255 with a line on stderr when the input ends or Ctrl-C is
 // typed at a prompt.
