@@ -243,8 +243,7 @@ TEST_F(WineAgainstLinux, ACodeBaseInItsSourceFolder) {
     side.tree.File("quake/mymod/src/monsters/ogre.qc", "");
     side.tree.File("quake/mymod/src/extra.qc", "");
     side.tree.File("quake/mymod/progs.dat", std::string(99, 'p'));
-    utimbuf stamp{1700000000, 1700000000};
-    utime(side.tree.Path("quake/mymod/progs.dat").c_str(), &stamp);
+    SetFileTimes(side.tree.Path("quake/mymod/progs.dat"), timespec{1700000000, 0});
   }, "quake", "list\rmymod\rE\rogre\rN\rextra\rT\rQ\r");
   EXPECT_EQ(on.result.exitCode, 0);
   EXPECT_NE(on.result.out.find("Reading: MONSTERS\\OGRE.QC"), std::string::npos) << on.result.out;
