@@ -1,7 +1,9 @@
 // DOS names for host names: the input is a set of host names separated by
 // "/" (sorted and without repeats, as a directory holds them). Every DOS
 // name is a valid 8.3 name and unique; a name whose upper-case form is valid
-// keeps it unless an earlier name took it. The names are then made as
+// keeps it unless another name has the same one (or it has the shape of a
+// derived alias); and without any one of the names, no DOS name comes to
+// name another of them. The names are then made as
 // files in a scratch directory, and every DOS name must find its own file
 // through the host drives, and a wildcard search must list each once.
 #include <algorithm>
@@ -62,17 +64,31 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::vector<FixedString<12>> dos = MakeDosNames(names);
   FUZZ_CHECK(dos.size() == names.size(), shown);
   std::set<std::string> seen;
-  std::set<std::string> upperSeen;
+  std::multiset<std::string> plains;
+  for (const std::string& name : names) plains.insert(std::string(PlainFormOf(name).View()));
   for (std::size_t i = 0; i < names.size(); i++) {
     std::string d(dos[i].View());
     FUZZ_CHECK(IsValidDosName(d), "\"" + fuzz::Shown(d) + "\" for \"" + fuzz::Shown(names[i]) + "\" in " + shown);
     FUZZ_CHECK(seen.insert(d).second, "\"" + d + "\" given twice in " + shown);
     std::string upper = Upper(names[i]);
-    if (IsValidDosName(upper) && upperSeen.insert(upper).second) {
+    if (names[i].size() <= 12 && IsValidDosName(upper) && plains.count(upper) == 1 && DerivedKeyOfText(upper) == 0) {
       FUZZ_CHECK(d == upper, "\"" + fuzz::Shown(names[i]) + "\" became " + d + " in " + shown);
     }
   }
   FUZZ_CHECK(MakeDosNames(names) == dos, "not stable for " + shown);
+  for (std::size_t gone = 0; gone < names.size(); gone++) {
+    std::vector<std::string> fewer = names;
+    fewer.erase(fewer.begin() + static_cast<std::ptrdiff_t>(gone));
+    std::vector<FixedString<12>> now = MakeDosNames(fewer);
+    for (std::size_t i = 0; i < fewer.size(); i++) {
+      std::size_t was = i < gone ? i : i + 1;
+      for (std::size_t j = 0; j < fewer.size(); j++) {
+        FUZZ_CHECK(j == i || !(now[j] == dos[was]), std::string(dos[was].View()) + " moved from \"" +
+                                                         fuzz::Shown(names[was]) + "\" without \"" +
+                                                         fuzz::Shown(names[gone]) + "\" in " + shown);
+      }
+    }
+  }
 
   // The same names as files, found through the drives by their DOS names.
   std::string dir = root + "/names";

@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -284,11 +285,13 @@ namespace {
 
 // Names that the sort splits byte by byte and eight bytes at a time: long
 // shared beginnings, names that end inside a key or exactly at its end,
-// bytes past 0x7F, ties broken only past the first sixteen bytes.
+// bytes past 0x7F, ties broken only past the first sixteen bytes, and
+// past the first forty.
 TEST(DirectoryCache, AListingOfThousandsOfNamesIsInHostByteOrder) {
   DosTree tree;
   std::vector<std::string> names;
-  const char* stems[] = {"", "a", "map_file_", "map_file_0000_", "qc_source_file_", "\xc3\xa9t\xc3\xa9_", "Z", "zz"};
+  const char* stems[] = {"", "a", "map_file_", "map_file_0000_", "qc_source_file_", "\xc3\xa9t\xc3\xa9_", "Z", "zz",
+                         "a_shared_beginning_of_forty_bytes_here_", "a_shared_beginning_of_forty_bytes_here_and_more_"};
   for (const char* stem : stems) {
     for (int i = 0; i < 400; i++) {
       std::string name = std::string(stem) + std::to_string(i * 7919 % 1000);
@@ -309,48 +312,77 @@ TEST(DirectoryCache, AListingOfThousandsOfNamesIsInHostByteOrder) {
   EXPECT_EQ(HostNames(*listing), names);
 }
 
-// An entry keeps only the number of its alias: what it gives must be what
-// the names alone make, and each DOS name must find its own entry, with a
-// host name that looks like an alias among them and without.
-TEST(DirectoryCache, TheDosNamesOfAListingAreThoseItsNamesMakeAndFindTheirEntries) {
-  for (bool aliasLike : {false, true}) {
-    SCOPED_TRACE(aliasLike ? "a host name like an alias" : "no host name like an alias");
-    DosTree tree;
-    for (int i = 0; i < 300; i++) {
-      tree.File("map_file_" + std::to_string(i) + ".bsp", "");
-      tree.File("demo" + std::to_string(i * 37) + ".dem", "");
-      tree.File("SND" + std::to_string(i) + ".WAV", "");
-    }
-    for (const char* name : {"defs.qc", "DEFS.QC", "Map_File_1.bsp", ".hidden", "x.tar.gz", "\xc3\xa9t\xc3\xa9.qc"}) {
-      tree.File(name, "");
-    }
-    if (aliasLike) {
-      tree.File("MAP_FI~1.BSP", "");
-      tree.File("demo~2.dem", "");
-    }
-    HostDirectoryCache cache;
-    const HostListing* listing = cache.Get(tree.Root());
-    ASSERT_NE(listing, nullptr);
-    std::vector<std::string> names = HostNames(*listing);
-    std::vector<FixedString<12>> made = MakeDosNames(names);
-    for (std::size_t i = 0; i < names.size(); i++) {
-      SCOPED_TRACE(names[i]);
-      EXPECT_EQ(listing->DosName(i), made[i]);
-      std::string typed(made[i].View());
-      for (char& c : typed) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-      EXPECT_EQ(listing->Find(typed), static_cast<int>(i));
-      // A host name is found as a DOS name first: "defs.qc" is DEFS.QC.
-      std::string upper = names[i];
-      for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-      auto dos = std::find(made.begin(), made.end(), upper);
-      EXPECT_EQ(listing->Find(names[i]), static_cast<int>(dos != made.end() ? dos - made.begin() : i));
-    }
-    // A long name in another case: the first of those equal without case.
-    auto at = std::find(names.begin(), names.end(), "Map_File_1.bsp");
-    ASSERT_NE(at, names.end());
-    EXPECT_EQ(listing->Find("MAP_FILE_1.BSP"), static_cast<int>(at - names.begin()));
-    EXPECT_EQ(listing->Find("no_such_long_name.bsp"), -1);
+// Every DOS name of a listing is valid, given once and finds its own
+// entry, whatever else lies beside it; a plain form that two names share
+// names neither; and after siblings are added, removed and renamed on
+// disk, no DOS name read before names another entry.
+TEST(DirectoryCache, TheDosNamesOfAListingFindTheirEntriesAndNeverMove) {
+  DosTree tree;
+  for (int i = 0; i < 300; i++) {
+    tree.File("map_file_" + std::to_string(i) + ".bsp", "");
+    tree.File("demo" + std::to_string(i * 37) + ".dem", "");
+    tree.File("SND" + std::to_string(i) + ".WAV", "");
   }
+  for (const char* name : {"defs.qc", "DEFS.QC", "Map_File_1.bsp", ".hidden", "x.tar.gz", "\xc3\xa9t\xc3\xa9.qc",
+                           "extras_long_name.qc", "MAP_FI~1.BSP", "demo~2.dem", "progs.src"}) {
+    tree.File(name, "");
+  }
+  HostDirectoryCache cache;
+  const HostListing* listing = cache.Get(tree.Root());
+  ASSERT_NE(listing, nullptr);
+  std::vector<std::string> names = HostNames(*listing);
+  std::vector<std::pair<std::string, std::string>> before;  // host name, DOS name
+  std::set<std::string> given;
+  for (std::size_t i = 0; i < names.size(); i++) {
+    SCOPED_TRACE(names[i]);
+    std::string dos(listing->DosName(i).View());
+    EXPECT_TRUE(IsValidDosName(dos)) << dos;
+    EXPECT_TRUE(given.insert(dos).second) << dos << " given twice";
+    std::string typed = dos;
+    for (char& c : typed) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    EXPECT_EQ(listing->Find(typed), static_cast<int>(i));
+    before.emplace_back(names[i], dos);
+  }
+  auto at = [&](const char* name) {
+    auto found = std::find(names.begin(), names.end(), name);
+    return found == names.end() ? -2 : static_cast<int>(found - names.begin());
+  };
+  struct Case {
+    const char* typed;
+    int found;
+  } cases[] = {
+      {"PROGS.SRC", at("progs.src")},
+      {"EXTRAS~1.QC", at("extras_long_name.qc")},
+      {"Extras_Long_Name.QC", at("extras_long_name.qc")},  // the only one so without case
+      {"DEFS.QC", -1},                                     // twins: neither is sure
+      {"defs.qc", -1},
+      {"MAP_FI~1.BSP", -1},    // shared by all map_file_*.bsp and the file of that name
+      {"Map_File_1.bsp", at("Map_File_1.bsp")},  // a host name as it is
+      {"MAP_FILE_1.BSP", -1},  // two are so without case
+      {"no_such_long_name.bsp", -1},
+  };
+  for (const Case& c : cases) EXPECT_EQ(listing->Find(c.typed), c.found) << c.typed;
+
+  tree.File("extras_backup.qc", "");
+  tree.File("aaa_before.qc", "");
+  ASSERT_EQ(unlink(tree.Path("demo37.dem").c_str()), 0);
+  ASSERT_EQ(rename(tree.Path("SND5.WAV").c_str(), tree.Path("snd5_renamed.wav").c_str()), 0);
+  ASSERT_EQ(rename(tree.Path("defs.qc").c_str(), tree.Path("other.qc").c_str()), 0);
+  LetTheStampAge();
+  cache.BeginCall();
+  listing = cache.Get(tree.Root());
+  ASSERT_NE(listing, nullptr);
+  std::vector<std::string> now = HostNames(*listing);
+  for (const auto& [host, dos] : before) {
+    int found = listing->Find(dos);
+    if (found >= 0) {
+      EXPECT_EQ(now[found], host) << dos << " moved from " << host;
+    }
+  }
+  EXPECT_EQ(listing->Find("EXTRAS~1.QC"), -1);
+  auto nowAt = [&](const char* name) { return static_cast<int>(std::find(now.begin(), now.end(), name) - now.begin()); };
+  EXPECT_EQ(listing->Find("DEFS.QC"), nowAt("DEFS.QC"));  // the twin gone, it is alone again
+  EXPECT_EQ(listing->Find("extras_long_name.qc"), nowAt("extras_long_name.qc"));
 }
 
 }  // namespace

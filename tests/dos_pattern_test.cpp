@@ -61,13 +61,14 @@ TEST(DosNames, AliasesAreUniqueAndStable) {
     EXPECT_TRUE(seen.insert(std::string(dos[i].View())).second) << "duplicate " << dos[i].View();
     EXPECT_TRUE(IsValidDosName(dos[i].View())) << dos[i].View();
   }
-  EXPECT_EQ(byHost["DEFS.QC"], "DEFS.QC");  // first in byte order keeps the plain form
-  EXPECT_EQ(byHost["defs.qc"], "DEFS~1.QC");
+  // Twins in case share DEFS.QC, and the two long names and the file
+  // WEAPON~1.QC share WEAPON~1.QC: each has an alias of its own name.
+  for (const char* name : {"DEFS.QC", "defs.qc"}) EXPECT_EQ(byHost[name].substr(0, 2) + byHost[name].substr(6), "DE~2.QC");
+  for (const char* name : {"WEAPON~1.QC", "weapons_extra.qc", "weapons_extra2.qc"}) {
+    EXPECT_EQ(byHost[name].substr(0, 2) + byHost[name].substr(6), "WE~2.QC") << byHost[name];
+  }
   EXPECT_EQ(byHost["progs.src"], "PROGS.SRC");
   EXPECT_EQ(byHost["dpextensions.qc"], "DPEXTE~1.QC");
-  EXPECT_EQ(byHost["WEAPON~1.QC"], "WEAPON~1.QC");
-  EXPECT_EQ(byHost["weapons_extra.qc"], "WEAPON~2.QC");
-  EXPECT_EQ(byHost["weapons_extra2.qc"], "WEAPON~3.QC");
   EXPECT_EQ(byHost["my file.qc"], "MYFILE~1.QC");
   EXPECT_EQ(byHost[".hidden"], "HIDDEN~1");
   EXPECT_EQ(byHost["a+b.c"], "AB~1.C");
@@ -76,35 +77,41 @@ TEST(DosNames, AliasesAreUniqueAndStable) {
   EXPECT_EQ(MakeDosNames(names), dos);  // same names, same aliases
 }
 
-TEST(DosNames, ManyCollisionsShortenTheBasis) {
+// Names alike in their first six characters: none keeps LONGNA~1.QC, and
+// each alias comes from the name alone, so that a subset gives each name
+// the same alias.
+TEST(DosNames, ManyCollisionsGiveAliasesOfTheNamesThemselves) {
   std::vector<std::string> names;
   for (int i = 0; i < 120; i++) names.push_back("longname_" + std::to_string(1000 + i) + ".qc");
   std::sort(names.begin(), names.end());
   auto dos = MakeDosNames(names);
-  EXPECT_EQ(dos[0], "LONGNA~1.QC");
-  EXPECT_EQ(dos[9], "LONGN~10.QC");
-  EXPECT_EQ(dos[99], "LONG~100.QC");
   std::set<std::string> seen;
   for (const auto& d : dos) {
     EXPECT_TRUE(IsValidDosName(d.View())) << d.View();
     EXPECT_TRUE(seen.insert(std::string(d.View())).second);
+    EXPECT_EQ(d.View().substr(0, 2), "LO");
+    EXPECT_EQ(d.View().substr(6), "~2.QC");
   }
+  std::vector<std::string> some(names.begin() + 30, names.begin() + 40);
+  auto fewer = MakeDosNames(some);
+  for (std::size_t i = 0; i < some.size(); i++) EXPECT_EQ(fewer[i], dos[30 + i]) << some[i];
 }
 
-// Two bases share what their aliases keep of them from the tenth on: the
-// second goes on behind the first's numbers, and past a name that a plain
-// file holds already.
-TEST(DosNames, BasesThatShareTheirShortenedFormShareItsNumbers) {
+// A host name that looks like an alias but not like a derived one keeps
+// itself beside names whose aliases are derived.
+TEST(DosNames, AHostNameLikeAnAliasKeepsItself) {
   std::vector<std::string> names = {"DEMOA~13.DEM"};
   for (int i = 0; i < 11; i++) names.push_back("demoaa_" + std::to_string(10 + i) + ".dem");
   for (int i = 0; i < 12; i++) names.push_back("demoab_" + std::to_string(10 + i) + ".dem");
   std::sort(names.begin(), names.end());
   auto dos = MakeDosNames(names);
-  std::vector<std::string> second;
+  std::set<std::string> seen;
   for (std::size_t i = 0; i < names.size(); i++) {
-    if (names[i].rfind("demoab", 0) == 0) second.emplace_back(dos[i].View());
+    EXPECT_TRUE(seen.insert(std::string(dos[i].View())).second) << dos[i].View();
+    if (names[i] == "DEMOA~13.DEM") {
+      EXPECT_EQ(dos[i], "DEMOA~13.DEM");
+    } else {
+      EXPECT_EQ(dos[i].View().substr(6), "~2.DEM") << names[i];
+    }
   }
-  EXPECT_EQ(second, (std::vector<std::string>{"DEMOAB~1.DEM", "DEMOAB~2.DEM", "DEMOAB~3.DEM", "DEMOAB~4.DEM",
-                                              "DEMOAB~5.DEM", "DEMOAB~6.DEM", "DEMOAB~7.DEM", "DEMOAB~8.DEM",
-                                              "DEMOAB~9.DEM", "DEMOA~12.DEM", "DEMOA~14.DEM", "DEMOA~15.DEM"}));
 }

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -369,7 +370,13 @@ TEST_F(HostDrivesTest, ALargeDirectoryIsNotReadAgainForEveryLookup) {
   HostDos& dos = Start("BIG");
   FileEntry entry;
   ASSERT_EQ(dos.FindFirst("file_with_a_long_name_9999.qc", kAttrArchive, entry), 0);
-  EXPECT_EQ(entry.Name, "FI~10000.QC");  // the basis gives way to the number
+  // All share FILE_W~1.QC: each has an alias of its own name instead.
+  std::string alias(entry.Name.View());
+  EXPECT_TRUE(alias.size() == 11 && alias.rfind("FI", 0) == 0 && alias[6] == '~' && alias.substr(8) == ".QC") << alias;
+  FileEntry again;
+  ASSERT_EQ(dos.FindFirst(alias, kAttrArchive, again), 0);
+  EXPECT_EQ(again.Name, entry.Name);
+  EXPECT_NE(dos.FindFirst("FILE_W~1.QC", kAttrArchive, again), 0);
   auto start = std::chrono::steady_clock::now();
   for (int i = 0; i < 1000; i++) {
     ASSERT_EQ(dos.FindFirst("FILE_with_a_long_name_" + std::to_string(i * 7) + ".QC", kAttrArchive, entry), 0);
@@ -429,29 +436,32 @@ TEST_F(HostDrivesTest, WildcardsMatchDosNamesWithoutRegardToCase) {
   }
 }
 
-// Long names equal but for case: each host spelling finds its own file,
-// any other spelling the first of them in host byte order. The sizes tell
-// the files apart.
+// Long names equal but for case: each host spelling finds its own file
+// under an alias of its own; any other spelling, and the plain alias they
+// share, find nothing, as no file is sure. The sizes tell the files apart.
 TEST_F(HostDrivesTest, CaseTwinsOfALongName) {
   tree.File("W/WEAPONS_EXTRA.qc", "1");
   tree.File("W/Weapons_Extra.qc", "22");
   tree.File("W/weapons_extra.qc", "333");
   HostDos& dos = Start("W");
+  std::set<std::string> aliases;
   struct Case {
     const char* typed;
-    const char* dosName;
     std::uint32_t size;
-  } cases[] = {
-      {"WEAPONS_EXTRA.qc", "WEAPON~1.QC", 1}, {"Weapons_Extra.qc", "WEAPON~2.QC", 2},
-      {"weapons_extra.qc", "WEAPON~3.QC", 3}, {"weapons_extra.QC", "WEAPON~1.QC", 1},
-      {"wEAPONS_eXTRA.Qc", "WEAPON~1.QC", 1}, {"C:\\W\\WEAPONS_EXTRA.QC", "WEAPON~1.QC", 1},
-      {"weapon~3.qc", "WEAPON~3.QC", 3},
-  };
-  for (const Case& c : cases) {
+  } cases[] = {{"WEAPONS_EXTRA.qc", 1}, {"Weapons_Extra.qc", 2}, {"weapons_extra.qc", 3}};
+  for (const auto& [typed, size] : cases) {
     FileEntry entry;
-    ASSERT_EQ(dos.FindFirst(c.typed, kAttrArchive, entry), 0) << c.typed;
-    EXPECT_EQ(entry.Name, c.dosName) << c.typed;
-    EXPECT_EQ(entry.Size, c.size) << c.typed;
+    ASSERT_EQ(dos.FindFirst(typed, kAttrArchive, entry), 0) << typed;
+    EXPECT_EQ(entry.Size, size) << typed;
+    aliases.insert(std::string(entry.Name.View()));
+    FileEntry again;
+    ASSERT_EQ(dos.FindFirst(std::string(entry.Name.View()), kAttrArchive, again), 0) << typed;
+    EXPECT_EQ(again.Size, entry.Size) << typed;
+  }
+  EXPECT_EQ(aliases.size(), 3u);
+  for (const char* typed : {"weapons_extra.QC", "wEAPONS_eXTRA.Qc", "C:\\W\\WEAPONS_EXTRA.QC", "weapon~1.qc"}) {
+    FileEntry entry;
+    EXPECT_NE(dos.FindFirst(typed, kAttrArchive, entry), 0) << typed;
   }
 }
 

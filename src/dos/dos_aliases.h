@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -13,10 +14,9 @@
 #include "dos/shell_string.h"
 #include "dos/text.h"
 
-// The DOS name of each host name: the upper-case form when that is a valid
-// 8.3 name not yet taken, otherwise a unique alias NAME~N.EXT, stable for
-// the same names. The listing of a directory gives them with GiveDosNames,
-// in place; MakeDosNames does the same for a list of names.
+// The DOS name of each host name, by the rule beside GiveDosNames. The
+// listing of a directory gives them with GiveDosNames, in place;
+// MakeDosNames does the same for a list of names.
 
 // A table, as every byte of every long name in a directory is asked about.
 inline constexpr std::array<bool, 256> kDosNameChars = [] {
@@ -82,81 +82,212 @@ inline AliasParts AliasPartsOf(std::string_view name) {
   return parts;
 }
 
-// The alias of that number: as much of the base as leaves room for "~N".
-// part, when given, gets what the alias keeps of the base with the
-// extension: aliases of one part are told apart by their numbers alone.
-inline FixedString<12> AliasOf(const AliasParts& parts, unsigned number, FixedString<12>* part = nullptr) {
-  char tail[12];
-  std::size_t tailAt = sizeof tail;
-  for (unsigned rest = number; rest != 0 || tailAt == sizeof tail; rest /= 10) {
-    tail[--tailAt] = static_cast<char>('0' + rest % 10);
+// The forms of a DOS name, as an entry keeps them: the rest follows from
+// the host name.
+inline constexpr std::uint32_t kUpperForm = 0;   // the host name in capitals
+inline constexpr std::uint32_t kPlainAlias = 1;  // NAME~1.EXT
+// 2 to 9: the derived alias of that tilde number.
+inline constexpr std::uint32_t kLastDerived = 9;
+inline constexpr std::uint32_t kNoDosName = 0xFF;
+
+// NAME~1.EXT: as much of the base as leaves room for "~1".
+inline FixedString<12> PlainAliasOf(const AliasParts& parts) {
+  FixedString<12> alias = parts.base.View().substr(0, 6);
+  alias.Append("~1");
+  if (!parts.ext.Empty()) {
+    alias.Append('.');
+    alias.Append(parts.ext.View());
   }
-  tail[--tailAt] = '~';
-  std::size_t tailLength = sizeof tail - tailAt;
-  // A tail past eight keeps all the base; the twelve cut it then.
-  std::size_t kept = tailLength <= 8 ? std::min(parts.base.Length(), 8 - tailLength) : parts.base.Length();
-  std::size_t extLength = parts.ext.Length();
-  // Built in one buffer and cut to twelve, as a name of twelve takes it.
-  char text[32];
-  std::memcpy(text, parts.base.View().data(), kept);
-  if (part) {
-    text[kept] = '.';
-    std::memcpy(text + kept + 1, parts.ext.View().data(), extLength);
-    *part = std::string_view(text, kept + 1 + extLength);
-  }
-  std::size_t length = kept;
-  std::memcpy(text + length, tail + tailAt, tailLength);
-  length += tailLength;
-  if (extLength != 0) {
-    text[length++] = '.';
-    std::memcpy(text + length, parts.ext.View().data(), extLength);
-    length += extLength;
-  }
-  return FixedString<12>(std::string_view(text, length));
+  return alias;
 }
 
-inline FixedString<12> DosNameOf(std::string_view hostName, std::uint32_t aliasNumber) {
-  if (aliasNumber != 0) return AliasOf(AliasPartsOf(hostName), aliasNumber);
-  FixedString<12> dos;
-  for (char c : hostName) dos.Append(UpperChar(c));
-  return dos;
+// A hash of the exact bytes of a host name, case and all, the same on
+// every host and in every version: the derived aliases stored in
+// TALMEX.INI or remembered by the user are made from it.
+inline std::uint64_t NameHash(std::string_view name) {
+  constexpr std::uint64_t kMix = 0x9E3779B97F4A7C15u;
+  std::uint64_t hash = name.size() * kMix;
+  for (std::size_t at = 0; at < name.size(); at += 8) {
+    std::size_t n = std::min<std::size_t>(8, name.size() - at);
+    std::uint64_t chunk = 0;
+    if (n == 8 && std::endian::native == std::endian::little) {
+      std::memcpy(&chunk, name.data() + at, 8);
+    } else {
+      for (std::size_t i = 0; i < n; i++) chunk |= std::uint64_t{static_cast<unsigned char>(name[at + i])} << (8 * i);
+    }
+    hash = (hash ^ chunk) * kMix;
+    hash ^= hash >> 29;
+  }
+  return hash;
 }
 
-// A number for each short text (an alias's basis or kept part), 0 until
-// set: a flat table, since there are as many as there are long names.
-class NumberOfText {
- public:
-  unsigned& operator[](std::string_view text) {
-    if ((used_ + 1) * 2 > slots_.size()) Grow();
-    Slot& slot = Find(text);
-    if (slot.key.Empty()) {
-      slot.key = text;
-      used_++;
-    }
-    return slot.number;
-  }
+inline std::uint64_t Mix64(std::uint64_t x) {
+  x ^= x >> 30;
+  x *= 0xBF58476D1CE4E5B9u;
+  x ^= x >> 27;
+  x *= 0x94D049BB133111EBu;
+  return x ^ (x >> 31);
+}
 
- private:
-  struct Slot {
-    FixedString<12> key;  // never empty when used: bases and parts hold a dot
-    unsigned number = 0;
-  };
-  Slot& Find(std::string_view text) {
-    std::size_t mask = slots_.size() - 1;
-    for (std::size_t at = HashOf(text) & mask;; at = (at + 1) & mask) {
-      if (slots_[at].key.Empty() || slots_[at].key == text) return slots_[at];
-    }
+inline constexpr std::uint32_t kDigitValues = 36 * 36 * 36 * 36;
+inline constexpr std::string_view kAliasDigits = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+
+// The four digits of the derived alias of that number: other digits for
+// every number, so that two names alike in one are most likely not in the
+// next.
+inline std::uint32_t DerivedDigits(std::uint64_t nameHash, std::uint32_t number) {
+  return static_cast<std::uint32_t>(Mix64(nameHash + number * 0x9E3779B97F4A7C15u) % kDigitValues);
+}
+
+// What a derived alias keeps of the name, as a number: one or two
+// characters of the base and up to three of the extension, six bits each.
+inline constexpr std::array<std::uint8_t, 256> kCharCodes = [] {
+  std::array<std::uint8_t, 256> table{};
+  std::uint8_t next = 1;
+  for (int c = 0; c < 256; c++) {
+    if (kDosNameChars[c]) table[c] = next++;
   }
-  void Grow() {
-    std::vector<Slot> old(std::max<std::size_t>(64, slots_.size() * 2));
-    old.swap(slots_);
-    for (const Slot& slot : old) {
-      if (!slot.key.Empty()) Find(slot.key.View()) = slot;
-    }
+  return table;
+}();
+
+inline std::uint64_t FamilyCode(std::string_view prefix, std::string_view ext) {
+  std::uint64_t code = prefix.size();
+  for (char c : prefix) code = code << 6 | kCharCodes[static_cast<unsigned char>(c)];
+  code = code << 2 | ext.size();
+  for (char c : ext) code = code << 6 | kCharCodes[static_cast<unsigned char>(c)];
+  return code << (6 * (3 - ext.size()) + 6 * (2 - prefix.size()));
+}
+
+inline std::string_view PrefixOf(const AliasParts& parts) {
+  return parts.base.View().substr(0, 2);
+}
+
+inline std::uint64_t FamilyOf(const AliasParts& parts) { return FamilyCode(PrefixOf(parts), parts.ext.View()); }
+
+// A derived alias as one number: its family, its tilde number, its digits.
+inline std::uint64_t DerivedKey(std::uint64_t family, std::uint32_t number, std::uint32_t digits) {
+  return family << 24 | static_cast<std::uint64_t>(number - 2) << 21 | digits;
+}
+
+inline FixedString<12> DerivedAliasOf(const AliasParts& parts, std::uint64_t nameHash, std::uint32_t number) {
+  FixedString<12> alias = PrefixOf(parts);
+  std::uint32_t digits = DerivedDigits(nameHash, number);
+  char text[4];
+  for (int i = 3; i >= 0; i--, digits /= 36) text[i] = kAliasDigits[digits % 36];
+  alias.Append(std::string_view(text, 4));
+  alias.Append('~');
+  alias.Append(static_cast<char>('0' + number));
+  if (!parts.ext.Empty()) {
+    alias.Append('.');
+    alias.Append(parts.ext.View());
   }
-  std::vector<Slot> slots_;
-  std::size_t used_ = 0;
+  return alias;
+}
+
+// The key of a name typed in the shape of a derived alias (one or two
+// characters, four letters or digits, "~2" to "~9", the extension), in
+// any letter case; 0 for any other name.
+inline std::uint64_t DerivedKeyOfText(std::string_view text) {
+  std::size_t dot = text.find('.');
+  std::string_view base = text.substr(0, dot);
+  std::string_view ext = dot == std::string_view::npos ? std::string_view() : text.substr(dot + 1);
+  if ((base.size() != 7 && base.size() != 8) || ext.size() > 3) return 0;
+  if (dot != std::string_view::npos && ext.empty()) return 0;
+  std::size_t tilde = base.size() - 2;
+  if (base[tilde] != '~' || base[tilde + 1] < '2' || base[tilde + 1] > '9') return 0;
+  char prefix[2], extension[3];
+  for (std::size_t i = 0; i < tilde - 4; i++) {
+    prefix[i] = UpperChar(base[i]);
+    if (!IsDosNameChar(static_cast<unsigned char>(prefix[i]))) return 0;
+  }
+  for (std::size_t i = 0; i < ext.size(); i++) {
+    extension[i] = UpperChar(ext[i]);
+    if (!IsDosNameChar(static_cast<unsigned char>(extension[i])) || extension[i] == '.') return 0;
+  }
+  std::uint32_t digits = 0;
+  for (std::size_t i = tilde - 4; i < tilde; i++) {
+    std::size_t value = kAliasDigits.find(UpperChar(base[i]));
+    if (value == std::string_view::npos) return 0;
+    digits = digits * 36 + static_cast<std::uint32_t>(value);
+  }
+  std::uint64_t family = FamilyCode(std::string_view(prefix, tilde - 4), std::string_view(extension, ext.size()));
+  return DerivedKey(family, static_cast<std::uint32_t>(base[tilde + 1] - '0'), digits);
+}
+
+// The plain form of a host name and its family, built in place: every
+// name of a large directory is made so. form is kUpperForm or
+// kPlainAlias, or kNoDosName for a valid 8.3 name in the shape of a
+// derived alias, which has no plain form.
+struct PlainForm {
+  char text[12];
+  std::uint8_t length = 0;
+  std::uint32_t form = kPlainAlias;
+  std::uint64_t family = 0;
+  std::string_view View() const { return std::string_view(text, length); }
 };
+
+inline PlainForm PlainFormOf(std::string_view name) {
+  PlainForm plain;
+  if (name.size() <= 12) {
+    bool tilde = false;
+    for (std::size_t i = 0; i < name.size(); i++) {
+      plain.text[i] = UpperChar(name[i]);
+      tilde |= name[i] == '~';
+    }
+    plain.length = static_cast<std::uint8_t>(name.size());
+    std::string_view upper = plain.View();
+    if (IsValidDosName(upper)) {
+      plain.form = tilde && DerivedKeyOfText(upper) != 0 ? kNoDosName : kUpperForm;
+      std::size_t dot = upper.find('.');
+      std::string_view ext = dot == std::string_view::npos ? std::string_view() : upper.substr(dot + 1);
+      plain.family = FamilyCode(upper.substr(0, std::min<std::size_t>(2, std::min(dot, upper.size()))), ext);
+      return plain;
+    }
+  }
+  // As AliasPartsOf keeps them.
+  while (!name.empty() && name.front() == '.') name.remove_prefix(1);
+  std::size_t dot = name.rfind('.');
+  std::size_t baseEnd = dot == std::string_view::npos ? name.size() : dot;
+  std::size_t n = 0;
+  for (std::size_t i = 0; i < baseEnd && n < 6; i++) {
+    char c = kAliasChars[static_cast<unsigned char>(name[i])];
+    plain.text[n] = c;
+    n += c != 0;
+  }
+  if (n == 0) plain.text[n++] = '_';
+  std::size_t baseLength = n;
+  plain.text[n++] = '~';
+  plain.text[n++] = '1';
+  char ext[3];
+  std::size_t e = 0;
+  for (std::size_t i = baseEnd + 1; i < name.size() && e < 3; i++) {
+    char c = kAliasChars[static_cast<unsigned char>(name[i])];
+    ext[e] = c;
+    e += c != 0;
+  }
+  if (e != 0) {
+    plain.text[n++] = '.';
+    for (std::size_t i = 0; i < e; i++) plain.text[n++] = ext[i];
+  }
+  plain.length = static_cast<std::uint8_t>(n);
+  plain.family = FamilyCode(std::string_view(plain.text, std::min<std::size_t>(2, baseLength)), std::string_view(ext, e));
+  return plain;
+}
+
+// The key of the derived alias an entry holds.
+inline std::uint64_t DerivedKeyOf(std::string_view hostName, std::uint32_t form) {
+  AliasParts parts = AliasPartsOf(hostName);
+  return DerivedKey(FamilyOf(parts), form, DerivedDigits(NameHash(hostName), form));
+}
+
+// Where a table of derived aliases puts a key.
+inline std::uint32_t SlotHashOf(std::uint64_t key) { return static_cast<std::uint32_t>(Mix64(key)); }
+
+inline FixedString<12> DosNameOf(std::string_view hostName, std::uint32_t form) {
+  if (form == kUpperForm || form == kPlainAlias) return FixedString<12>(PlainFormOf(hostName).View());
+  if (form <= kLastDerived) return DerivedAliasOf(AliasPartsOf(hostName), NameHash(hostName), form);
+  return FixedString<12>();
+}
 
 // The same text where letters are taken without case.
 inline bool SameWithoutCase(std::string_view a, std::string_view b) {
@@ -167,108 +298,199 @@ inline bool SameWithoutCase(std::string_view a, std::string_view b) {
   return true;
 }
 
-// Gives the DOS names: hostAt(i) is the host name of place i in host
-// order, askFor(i) asks for it ahead of its use (the names may lie in
-// another order); numberAt(i), 0 on entry, gets the number of its alias, or stays 0
-// where the name in capitals is its DOS name. byDosName, made by
-// PlaceTableFor(count), finds each place by its DOS name afterwards.
-template <typename HostAt, typename AskFor, typename NumberAt>
-void GiveDosNames(std::size_t count, const HostAt& hostAt, const AskFor& askFor, const NumberAt& numberAt,
-                  std::vector<std::uint32_t>& byDosName) {
+// Gives the DOS names of a directory by this rule, from its names alone:
+// - A name's plain form is its upper case where that is a valid 8.3 name,
+//   else NAME~1.EXT (up to six characters of the base and three of the
+//   extension that DOS allows, in capitals): DPEXTE~1.QC.
+// - A name has its plain form while no other name of the directory has
+//   the same plain form (a sibling with the same first six characters and
+//   extension, a twin in another letter case).
+// - Otherwise it has a derived alias, made from the name alone: one or two
+//   characters of the base, four letters or digits of a hash of the whole
+//   host name, ~2 and the extension (EXQ7Z2~2.QC); while another name of
+//   the directory derives that same ~2 alias, neither has it and each
+//   tries ~3 with other digits, and so on to ~9. Past ~9 it has no DOS name.
+// - A valid 8.3 host name in the shape of a derived alias has no plain
+//   form: it would take a derived alias from a sibling.
+// So a DOS name is given only to a name that alone can have it, whatever
+// else lies beside it: while an entry exists, no other entry is ever
+// given the DOS name it had. A sibling that shares a plain form takes it
+// from both, and the old name then names nothing; the order of the names
+// plays no part.
+//
+// hostAt(i) is the host name of place i, askFor(i) asks for it ahead of
+// its use; formAt(i) gets its form (kUpperForm, kPlainAlias, the number of
+// its derived alias or kNoDosName). byDosName, made by PlaceTableFor(count),
+// then finds the places of upper-case forms and plain aliases by their
+// DOS names (a shared form finds a place whose form is another, that is
+// nothing); byAlias those of derived aliases, by SlotHashOf(their key).
+template <typename HostAt, typename AskFor, typename FormAt>
+void GiveDosNames(std::size_t count, const HostAt& hostAt, const AskFor& askFor, const FormAt& formAt,
+                  std::vector<std::uint32_t>& byDosName, std::vector<std::uint32_t>& byAlias) {
   constexpr std::size_t kNameAhead = 32;
-  std::vector<bool> named(count, false);
-  bool tildeTaken = false;  // a host name that looks like an alias kept as it is
-  // The hash folds case: that of the host name is that of its upper case.
-  // Only names kept in capitals are in the table yet, so two are the same
-  // DOS name where they are the same without case.
-  ForEachHashed(
-      count, byDosName,
-      [&](std::size_t i) {
-        if (i + kNameAhead < count) askFor(i + kNameAhead);
-        return hostAt(i).size() > 12 ? 0u : HashOf(hostAt(i));
-      },
-      [&](std::size_t i, std::uint32_t hash) {
-        std::string_view name = hostAt(i);
-        if (name.size() > 12) return;
-        FixedString<12> dos = DosNameOf(name, 0);
-        if (!IsValidDosName(dos.View())) return;
-        std::uint32_t& slot = byDosName[PlaceSlot(
-            byDosName, hash, [&](std::uint32_t place) { return SameWithoutCase(hostAt(place), name); })];
-        if (slot != 0) return;
-        slot = static_cast<std::uint32_t>(i + 1);
-        named[i] = true;
-        if (dos.View().find('~') != std::string_view::npos) tildeTaken = true;
-      });
-  // Numbers go up per basis, so a directory of thousands of similar long
-  // names is not searched from ~1 again for each of them. Bases that share
-  // the part an alias keeps of them ("DEMO0~10" of DEMO01 and DEMO02) share
-  // its numbers: every number up to the highest given under such a part is
-  // taken, so a basis goes on behind it without trying them one by one.
-  // An alias is thus never one given before (the part and the number make
-  // it); only a host name of that form can hold it already, and without
-  // one an alias goes into a free slot with no name compared, its slot
-  // asked for ahead.
-  constexpr std::size_t kAhead = 16;
-  std::uint32_t aheadPlace[kAhead], aheadHash[kAhead];
-  std::size_t pending = 0, mask = byDosName.size() - 1;
-  // Names in host order mostly share their basis and part with the name
-  // before: those of the last are kept, and their numbers found again only
-  // where they change (only then does a table grow and move its numbers).
-  NumberOfText nextOfBasis, highestOfPart;
-  FixedString<12> lastBasis, lastPart;
-  unsigned* nextOfLast = nullptr;
-  unsigned* highestOfLast = nullptr;
+  constexpr std::uint32_t kShared = 0x100;  // another name has the same plain form
+  byAlias.clear();
+  std::vector<std::uint32_t> hashes(count);
+  // The family of every name (what its derived aliases keep of it), for
+  // the derived aliases if any are needed.
+  std::vector<std::uint64_t> familyAt(count);
+  auto plainOf = [&](std::uint32_t place) { return PlainFormOf(hostAt(place)); };
+  std::size_t shared = 0;
+  auto share = [&](std::uint32_t place) {
+    if ((formAt(place) & kShared) == 0) shared++;
+    formAt(place) |= kShared;
+  };
+  // Names in host order mostly share their plain form with the name
+  // before, where they share one at all: those are marked, and take the
+  // slot of the one before without a search.
+  constexpr std::uint32_t kAsBefore = 0x200;
+  char lastText[12];
+  std::size_t lastLength = 0;
   for (std::size_t i = 0; i < count; i++) {
     if (i + kNameAhead < count) askFor(i + kNameAhead);
-    if (named[i]) continue;
-    AliasParts parts = AliasPartsOf(hostAt(i));
-    FixedString<12> basis = parts.base;
-    basis.Append('.');
-    basis.Append(parts.ext.View());
-    if (!nextOfLast || !(basis == lastBasis)) {
-      nextOfLast = &nextOfBasis[basis.View()];
-      lastBasis = basis;
+    PlainForm plain = PlainFormOf(hostAt(i));
+    familyAt[i] = plain.family;
+    if (plain.form == kNoDosName) {
+      formAt(i) = kPlainAlias | kShared;  // straight to the derived aliases
+      shared++;
+      continue;
     }
-    unsigned& next = *nextOfLast;
-    for (unsigned number = next + 1;; number++) {
-      FixedString<12> part;
-      FixedString<12> alias = AliasOf(parts, number, &part);
-      if (!highestOfLast || !(part == lastPart)) {
-        highestOfLast = &highestOfPart[part.View()];
-        lastPart = part;
-      }
-      unsigned& highest = *highestOfLast;
-      if (highest >= number) {
-        number = highest;  // the loop goes on at the one behind it
-        continue;
-      }
-      std::uint32_t hash = HashOf(alias.View());
-      if (tildeTaken) {
-        std::uint32_t& slot = byDosName[PlaceSlot(byDosName, hash, [&](std::uint32_t place) {
-          return DosNameOf(hostAt(place), numberAt(place)) == alias.View();
+    std::string_view text = plain.View();
+    if (i > 0 && text == std::string_view(lastText, lastLength)) {
+      formAt(i) = plain.form | kAsBefore;
+      continue;
+    }
+    formAt(i) = plain.form;
+    hashes[i] = HashOf(text);
+    std::memcpy(lastText, plain.text, plain.length);
+    lastLength = plain.length;
+  }
+  std::uint32_t lastOwner = 0;
+  ForEachHashed(
+      count, byDosName, [&](std::size_t i) { return hashes[i]; },
+      [&](std::size_t i, std::uint32_t hash) {
+        std::uint32_t place = static_cast<std::uint32_t>(i);
+        if (formAt(i) & kShared) return;
+        if (formAt(i) & kAsBefore) {
+          formAt(i) &= ~kAsBefore;
+          share(lastOwner);
+          share(place);
+          return;
+        }
+        std::uint32_t& slot = byDosName[PlaceSlot(byDosName, hash, [&](std::uint32_t at) {
+          return hashes[at] == hash && plainOf(at).View() == plainOf(place).View();
         })];
-        if (slot != 0) continue;
-        slot = static_cast<std::uint32_t>(i + 1);
-      } else {
-        // The one put kAhead aliases ago goes in, its slot long asked for.
-        std::size_t ring = pending++ % kAhead;
-        if (pending > kAhead) PutFree(byDosName, aheadHash[ring], aheadPlace[ring]);
-        aheadPlace[ring] = static_cast<std::uint32_t>(i);
-        aheadHash[ring] = hash;
-        __builtin_prefetch(&byDosName[hash & mask]);
+        if (slot == 0) {
+          slot = place + 1;
+          lastOwner = place;
+        } else {
+          lastOwner = slot - 1;
+          share(lastOwner);
+          share(place);
+        }
+      });
+  std::vector<std::uint32_t>().swap(hashes);
+  if (shared == 0) return;
+
+  // The names whose derived aliases may meet those of the names that need
+  // one: all of the same family (first characters and extension).
+  std::vector<std::uint64_t> families(16, 0);
+  std::size_t familyCount = 0;
+  auto familySlot = [&](std::uint64_t family) -> std::uint64_t& {
+    std::size_t mask = families.size() - 1;
+    for (std::size_t at = SlotHashOf(family) & mask;; at = (at + 1) & mask) {
+      if (families[at] == 0 || families[at] == family) return families[at];
+    }
+  };
+  for (std::size_t i = 0; i < count; i++) {
+    if ((formAt(i) & kShared) == 0) continue;
+    if ((familyCount + 1) * 2 > families.size()) {
+      std::vector<std::uint64_t> old(families.size() * 2, 0);
+      old.swap(families);
+      for (std::uint64_t f : old) {
+        if (f != 0) familySlot(f) = f;
       }
-      numberAt(i) = number;
-      next = highest = number;
-      break;
+    }
+    std::uint64_t family = familyAt[i];
+    std::uint64_t& slot = familySlot(family);
+    if (slot == 0) {
+      slot = family;
+      familyCount++;
     }
   }
-  for (std::size_t k = pending > kAhead ? pending - kAhead : 0; k < pending; k++) {
-    PutFree(byDosName, aheadHash[k % kAhead], aheadPlace[k % kAhead]);
+  struct Member {
+    std::uint64_t hash, family;
+  };
+  std::vector<Member> members;
+  std::vector<std::uint32_t> unresolved, placeOf;
+  for (std::size_t i = 0; i < count; i++) {
+    if (i + kNameAhead < count) askFor(i + kNameAhead);
+    std::uint64_t family = familyAt[i];
+    if (familySlot(family) == 0) continue;
+    if (formAt(i) & kShared) unresolved.push_back(static_cast<std::uint32_t>(members.size()));
+    members.push_back(Member{NameHash(hostAt(i)), family});
+    placeOf.push_back(static_cast<std::uint32_t>(i));
   }
+  std::vector<std::uint8_t> open(members.size(), 0);  // still without a DOS name
+  for (std::uint32_t u : unresolved) open[u] = 1;
+  std::vector<std::uint64_t> keys, given;
+  std::vector<std::uint32_t> table, same, next, givenPlace;
+  std::vector<std::uint8_t> seen;
+  std::vector<std::uint64_t> filter(1024);  // a bit for every key asked about, by its slot hash
+  for (std::uint32_t number = 2; number <= kLastDerived && !unresolved.empty(); number++) {
+    auto keyOf = [&](const Member& m) { return DerivedKey(m.family, number, DerivedDigits(m.hash, number)); };
+    std::size_t n = unresolved.size();
+    keys.resize(n);
+    same.resize(n);  // the first of them with the same key
+    seen.assign(n, 0);
+    table = PlaceTableFor(n * 2);
+    std::fill(filter.begin(), filter.end(), 0);
+    std::size_t mask = table.size() - 1;
+    auto slotOf = [&](std::uint64_t key, std::uint32_t hash) -> std::uint32_t& {
+      for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
+        if (table[at] == 0 || keys[table[at] - 1] == key) return table[at];
+      }
+    };
+    for (std::size_t u = 0; u < n; u++) {
+      keys[u] = keyOf(members[unresolved[u]]);
+      std::uint32_t hash = SlotHashOf(keys[u]);
+      filter[hash >> 22] |= std::uint64_t{1} << (hash >> 16 & 63);
+      std::uint32_t& slot = slotOf(keys[u], hash);
+      if (slot == 0) slot = static_cast<std::uint32_t>(u + 1);
+      same[u] = slot - 1;
+      if (seen[same[u]] < 2) seen[same[u]]++;
+    }
+    // Every other name of those families counts too, whether it has a DOS
+    // name already or not: one that has its plain form now may lose it to
+    // a new sibling, and then wants this alias.
+    for (std::size_t m = 0; m < members.size(); m++) {
+      if (open[m]) continue;
+      std::uint64_t key = keyOf(members[m]);
+      std::uint32_t hash = SlotHashOf(key);
+      if ((filter[hash >> 22] >> (hash >> 16 & 63) & 1) == 0) continue;
+      std::uint32_t slot = slotOf(key, hash);
+      if (slot != 0 && seen[slot - 1] < 2) seen[slot - 1]++;
+    }
+    next.clear();
+    for (std::size_t u = 0; u < n; u++) {
+      if (seen[same[u]] == 1) {
+        std::uint32_t place = placeOf[unresolved[u]];
+        formAt(place) = number;
+        open[unresolved[u]] = 0;
+        given.push_back(keys[u]);
+        givenPlace.push_back(place);
+      } else {
+        next.push_back(unresolved[u]);
+      }
+    }
+    unresolved.swap(next);
+  }
+  for (std::uint32_t u : unresolved) formAt(placeOf[u]) = kNoDosName;
+  byAlias = PlaceTableFor(given.size());
+  for (std::size_t g = 0; g < given.size(); g++) PutFree(byAlias, SlotHashOf(given[g]), givenPlace[g]);
 }
 
-
-std::vector<FixedString<12>> MakeDosNames(const std::vector<std::string_view>& sortedHostNames);
-inline std::vector<FixedString<12>> MakeDosNames(const std::vector<std::string>& sortedHostNames) {
-  return MakeDosNames(std::vector<std::string_view>(sortedHostNames.begin(), sortedHostNames.end()));
+std::vector<FixedString<12>> MakeDosNames(const std::vector<std::string_view>& hostNames);
+inline std::vector<FixedString<12>> MakeDosNames(const std::vector<std::string>& hostNames) {
+  return MakeDosNames(std::vector<std::string_view>(hostNames.begin(), hostNames.end()));
 }

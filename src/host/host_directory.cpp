@@ -47,7 +47,11 @@ struct __attribute__((packed)) KeyedName {
 // host that gave one twice gets no read past the names).
 void SortNames(KeyedName* first, KeyedName* last, std::size_t offset, std::string_view names) {
   std::size_t count = static_cast<std::size_t>(last - first);
-  std::sort(first, last, [](const KeyedName& a, const KeyedName& b) { return a.key < b.key; });
+  // Names alike for eight more bytes ("qc_source_file_...") need no sort
+  // for them.
+  bool alike = true;
+  for (std::size_t i = 1; i < count && alike; i++) alike = first[i].key == first[0].key;
+  if (!alike) std::sort(first, last, [](const KeyedName& a, const KeyedName& b) { return a.key < b.key; });
   for (std::size_t run = 0; run < count;) {
     std::size_t end = run + 1;
     while (end < count && first[end].key == first[run].key) end++;
@@ -74,7 +78,7 @@ constexpr std::size_t kFewNames = 256 << 10;
 
 }  // namespace
 
-FixedString<12> HostListing::DosName(std::size_t at) const { return DosNameOf(HostName(at), entries[at].aliasNumber); }
+FixedString<12> HostListing::DosName(std::size_t at) const { return DosNameOf(HostName(at), entries[at].form); }
 
 int HostListing::Find(std::string_view component) const {
   if (entries.empty()) return -1;
@@ -83,24 +87,28 @@ int HostListing::Find(std::string_view component) const {
   // made.
   bool tilde = component.find('~') != std::string_view::npos;
   std::size_t dos = PlaceSlot(byDosName, hash, [&](std::uint32_t at) {
-    if (entries[at].aliasNumber == 0) return SameWithoutCase(HostName(at), component);
-    return tilde && SameWithoutCase(DosName(at).View(), component);
+    if (entries[at].form == kUpperForm) return SameWithoutCase(HostName(at), component);
+    return tilde && entries[at].form == kPlainAlias && SameWithoutCase(DosName(at).View(), component);
   });
   if (byDosName[dos] != 0) return static_cast<int>(byDosName[dos] - 1);
-  // A valid 8.3 form that no DOS name holds fits no host name either, not
-  // even as it is: the host name it would fit was given that DOS name, or
-  // lost it to one that then holds it. Components are path parts, never
-  // longer than a ShellString holds.
+  if (std::uint64_t key = tilde && !byAlias.empty() ? DerivedKeyOfText(component) : 0; key != 0) {
+    std::uint32_t derived = byAlias[PlaceSlot(byAlias, SlotHashOf(key), [&](std::uint32_t at) {
+      return DerivedKeyOf(HostName(at), entries[at].form) == key;
+    })];
+    if (derived != 0) return static_cast<int>(derived - 1);
+  }
+  // A valid 8.3 form that no DOS name holds fits no host name either: the
+  // host name it would fit was given that DOS name, or shares its plain
+  // form with another and so names nothing. Components are path parts,
+  // never longer than a ShellString holds.
   if (IsValidDosName(UpperText(ShellString(component)).View())) return -1;
-  if (int exact = FindHost(component); exact >= 0) return exact;
+  if (int exact = FindHost(component); exact >= 0) return entries[exact].form == kNoDosName ? -1 : exact;
   if (byUpperHostName.empty()) {
-    // Among names equal without case the first in host order wins. All go
-    // in, in host order, with no name compared: names equal without case
-    // hash alike, so the first lies nearest the start of their probe and a
-    // lookup stops there. A name kept in capitals is a valid 8.3 form,
-    // which never gets here: only the names with aliases go in.
+    // All go in with no name compared: names equal without case hash
+    // alike and lie in one probe. A name kept in capitals is a valid 8.3
+    // form, which never gets here: only the names with aliases go in.
     std::size_t aliased = 0;
-    for (const HostDirEntry& e : entries) aliased += e.aliasNumber != 0;
+    for (const HostDirEntry& e : entries) aliased += e.form != kUpperForm;
     byUpperHostName = PlaceTableFor(aliased);
     ForEachHashed(
         entries.size(), byUpperHostName,
@@ -108,16 +116,22 @@ int HostListing::Find(std::string_view component) const {
           // The names lie in the order the directory gave them: each is
           // asked for ahead.
           if (i + 32 < entries.size()) __builtin_prefetch(names.data() + entries[i + 32].nameAt);
-          return entries[i].aliasNumber != 0 ? HashOf(HostName(i)) : 0u;
+          return entries[i].form != kUpperForm ? HashOf(HostName(i)) : 0u;
         },
         [&](std::size_t i, std::uint32_t hash) {
-          if (entries[i].aliasNumber != 0) PutFree(byUpperHostName, hash, static_cast<std::uint32_t>(i));
+          if (entries[i].form != kUpperForm) PutFree(byUpperHostName, hash, static_cast<std::uint32_t>(i));
         });
   }
-  std::uint32_t folded = byUpperHostName[PlaceSlot(byUpperHostName, hash, [&](std::uint32_t at) {
-    return SameWithoutCase(HostName(at), component);
-  })];
-  return folded != 0 ? static_cast<int>(folded - 1) : -1;
+  // Two names equal to it without case: neither is sure, so nothing.
+  int found = -1;
+  std::size_t mask = byUpperHostName.size() - 1;
+  for (std::size_t at = hash & mask; byUpperHostName[at] != 0; at = (at + 1) & mask) {
+    std::uint32_t place = byUpperHostName[at] - 1;
+    if (!SameWithoutCase(HostName(place), component)) continue;
+    if (found >= 0) return -1;
+    found = static_cast<int>(place);
+  }
+  return found >= 0 && entries[found].form == kNoDosName ? -1 : found;
 }
 
 int HostListing::FindHost(std::string_view hostName) const {
@@ -180,11 +194,11 @@ const HostListing* HostDirectoryCache::Get(const std::string& hostDir) {
     entries.resize(count);
     for (std::size_t i = 0; i < count; i++) entries[i].nameAt = keyed[i].at;
   }
-  std::vector<std::uint32_t> byDosName = PlaceTableFor(count);
+  std::vector<std::uint32_t> byDosName = PlaceTableFor(count), byAlias;
   auto hostAt = [&](std::size_t i) { return std::string_view(names.data() + entries[i].nameAt); };
   GiveDosNames(
       count, hostAt, [&](std::size_t i) { __builtin_prefetch(names.data() + entries[i].nameAt); },
-      [&](std::size_t i) -> std::uint32_t& { return entries[i].aliasNumber; }, byDosName);
+      [&](std::size_t i) -> std::uint32_t& { return entries[i].form; }, byDosName, byAlias);
 
   if (found == cache_.end()) {
     MakeRoom();
@@ -196,14 +210,15 @@ const HostListing* HostDirectoryCache::Get(const std::string& hostDir) {
   c.settled = ListingSettled(now, stamp.modifiedNs) && ListingSettled(now, stamp.changedNs);
   c.checkedIn = checks_;
   c.usedInCall = call_;
-  c.bytes = hostDir.size() + names.size() + count * sizeof(HostDirEntry) + byDosName.size() * sizeof(std::uint32_t) +
-            sizeof(Cached);
+  c.bytes = hostDir.size() + names.size() + count * sizeof(HostDirEntry) +
+            (byDosName.size() + byAlias.size()) * sizeof(std::uint32_t) + sizeof(Cached);
   heldBytes_ += c.bytes;
 
   HostListing& listing = c.listing;
   listing.names = std::move(names);
   listing.entries = std::move(entries);
   listing.byDosName = std::move(byDosName);
+  listing.byAlias = std::move(byAlias);
   listing.byUpperHostName.clear();
   listing.byUpperHostName.shrink_to_fit();
   return &listing;

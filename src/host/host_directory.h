@@ -11,10 +11,10 @@
 
 struct HostDirEntry {
   std::uint32_t nameAt = 0;  // the host name, in HostListing::names
-  // 0 where the DOS name is the host name in capitals, else the number of
-  // its alias: the rest of an alias follows from the host name, so a
+  // The form of its DOS name (kUpperForm, kPlainAlias, the number of its
+  // derived alias, kNoDosName): the rest follows from the host name, so a
   // directory of thousands of long names holds no copy of them.
-  std::uint32_t aliasNumber = 0;
+  std::uint32_t form = 0;
 };
 
 // The entries of one host directory in host byte order, each with its DOS
@@ -25,7 +25,8 @@ struct HostDirEntry {
 struct HostListing {
   std::string names;
   std::vector<HostDirEntry> entries;
-  std::vector<std::uint32_t> byDosName;  // the table that gave the DOS names
+  std::vector<std::uint32_t> byDosName;  // upper-case forms and plain aliases
+  std::vector<std::uint32_t> byAlias;    // derived aliases
   // Only a long name asked for in another case needs it: made on first
   // use, of the names with aliases.
   mutable std::vector<std::uint32_t> byUpperHostName;
@@ -33,7 +34,8 @@ struct HostListing {
   std::string_view HostName(std::size_t at) const { return std::string_view(names.data() + entries[at].nameAt); }
   FixedString<12> DosName(std::size_t at) const;
   // Lookup of a component: its DOS name, else its host name (exact, then
-  // without regard to case, the first in host order). -1 when nothing matches.
+  // without regard to case where only one is so). -1 when nothing matches,
+  // and for an entry without a DOS name.
   int Find(std::string_view component) const;
   // Exact host name only. -1 when absent.
   int FindHost(std::string_view hostName) const;

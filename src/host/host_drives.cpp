@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "dos/cp437.h"
+#include "dos/dos_aliases.h"
 #include "dos/dos_pattern.h"
 #include "dos/text.h"
 #include "host/os_files.h"
@@ -260,7 +261,7 @@ ShellString HostDrives::DosPathBelow(char drive, const std::vector<std::string>&
     const HostListing* listing = directories_.Get(JoinHost(root, at));
     int found = listing ? listing->FindHost(part) : -1;
     if (!at.empty()) path.Append('\\');
-    if (found >= 0) {
+    if (found >= 0 && listing->entries[found].form != kNoDosName) {
       path.Append(listing->DosName(found).View());
     } else {
       for (char c : part) path.Append(UpperChar(c));
@@ -414,7 +415,7 @@ DosStatus HostDrives::NextMatch(FileEntry& entry) {
       continue;
     }
     FixedString<12> dosName = listing->DosName(at - 2);
-    if (!MatchesSpread(s.pattern, dosName.View())) continue;
+    if (dosName.Empty() || !MatchesSpread(s.pattern, dosName.View())) continue;
     std::string_view hostName = listing->HostName(at - 2);
     if (Describe(std::string(prefix).append(hostName), hostName, dosName, s.mask, entry)) return kDosOk;
   }

@@ -1,0 +1,202 @@
+// The DOS names of a directory's host names, checked against the rule
+// itself: the Linux tests and the Windows unit tests under Wine run this
+// same table, so both hosts give the same names.
+#include <algorithm>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "dos/dos_aliases.h"
+
+namespace {
+
+using Names = std::vector<std::string>;
+
+std::map<std::string, std::string> DosNames(const Names& names) {
+  std::vector<FixedString<12>> dos = MakeDosNames(names);
+  std::map<std::string, std::string> byHost;
+  for (std::size_t i = 0; i < names.size(); i++) byHost[names[i]] = std::string(dos[i].View());
+  return byHost;
+}
+
+std::string Upper(std::string text) {
+  for (char& c : text) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 0x20);
+  }
+  return text;
+}
+
+bool IsAlnum(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z'); }
+
+// The plain form as the rule words it: the name in capitals where that is
+// a valid 8.3 name, else six characters of the base DOS allows, "~1" and
+// three of the extension.
+std::string PlainForm(const std::string& name) {
+  std::string upper = Upper(name);
+  if (name.size() <= 12 && IsValidDosName(upper)) return upper;
+  std::string rest = upper.substr(upper.find_first_not_of('.') == std::string::npos ? upper.size()
+                                                                                    : upper.find_first_not_of('.'));
+  std::size_t dot = rest.rfind('.');
+  auto kept = [](const std::string& part, std::size_t most) {
+    std::string out;
+    for (char c : part) {
+      if (out.size() < most && IsDosNameChar(static_cast<unsigned char>(c))) out += c;
+    }
+    return out;
+  };
+  std::string base = kept(rest.substr(0, dot), 6);
+  std::string ext = dot == std::string::npos ? "" : kept(rest.substr(dot + 1), 3);
+  return (base.empty() ? "_" : base) + "~1" + (ext.empty() ? "" : "." + ext);
+}
+
+// A derived alias: the first one or two characters of the plain form's
+// base, four letters or digits, "~2" to "~9", the plain form's extension.
+bool IsDerivedFrom(const std::string& alias, const std::string& name) {
+  std::string plain = PlainForm(name);
+  std::size_t dot = plain.find('.');
+  std::string base = plain.substr(0, std::min(dot, plain.find('~')));
+  std::string ext = dot == std::string::npos ? "" : plain.substr(dot);
+  std::string prefix = base.substr(0, 2);
+  if (alias.size() != prefix.size() + 6 + ext.size()) return false;
+  if (alias.compare(0, prefix.size(), prefix) != 0) return false;
+  for (std::size_t i = prefix.size(); i < prefix.size() + 4; i++) {
+    if (!IsAlnum(alias[i])) return false;
+  }
+  std::size_t tilde = prefix.size() + 4;
+  return alias[tilde] == '~' && alias[tilde + 1] >= '2' && alias[tilde + 1] <= '9' &&
+         alias.substr(tilde + 2) == ext;
+}
+
+// Every DOS name valid and given once; the plain form kept exactly where
+// no other name has the same one; every other name derived from itself.
+void ExpectTheRuleHolds(const Names& names) {
+  std::map<std::string, std::string> dos = DosNames(names);
+  std::map<std::string, int> plainCount;
+  for (const std::string& name : names) plainCount[PlainForm(name)]++;
+  std::set<std::string> given;
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    const std::string& d = dos[name];
+    ASSERT_FALSE(d.empty());
+    EXPECT_TRUE(IsValidDosName(d)) << d;
+    EXPECT_TRUE(given.insert(d).second) << d << " given twice";
+    std::string plain = PlainForm(name);
+    bool shaped = DerivedKeyOfText(plain) != 0;  // a host name shaped like a derived alias
+    if (plainCount[plain] == 1 && !shaped) {
+      EXPECT_EQ(d, plain);
+    } else {
+      EXPECT_TRUE(IsDerivedFrom(d, name)) << d;
+    }
+  }
+}
+
+// While an entry exists, the DOS name it had before never names another:
+// in the new set it names the same host name or none.
+void ExpectNoAliasMoves(const Names& before, const Names& after) {
+  std::map<std::string, std::string> old = DosNames(before), now = DosNames(after);
+  std::map<std::string, std::string> holder;  // DOS name -> host name, in the new set
+  for (const auto& [host, d] : now) holder[d] = host;
+  std::set<std::string> present(after.begin(), after.end());
+  for (const auto& [host, d] : old) {
+    if (!present.count(host)) continue;
+    auto held = holder.find(d);
+    if (held != holder.end()) {
+      EXPECT_EQ(held->second, host) << d << " moved from " << host;
+    }
+  }
+}
+
+TEST(DosAliases, TheCommonCaseKeepsItsLook) {
+  Names names = {"DEFS.QC", "progs.src", "dpextensions.qc", "extras_long_name.qc", "my file.qc", ".hidden",
+                 "a+b.c",   "x.tar.gz",  "\xc3\xa9t\xc3\xa9.qc", "Weapons.qc", "mygame_weapons.qc"};
+  std::map<std::string, std::string> dos = DosNames(names);
+  EXPECT_EQ(dos["DEFS.QC"], "DEFS.QC");
+  EXPECT_EQ(dos["progs.src"], "PROGS.SRC");
+  EXPECT_EQ(dos["Weapons.qc"], "WEAPONS.QC");
+  EXPECT_EQ(dos["dpextensions.qc"], "DPEXTE~1.QC");
+  EXPECT_EQ(dos["extras_long_name.qc"], "EXTRAS~1.QC");
+  EXPECT_EQ(dos["mygame_weapons.qc"], "MYGAME~1.QC");
+  EXPECT_EQ(dos["my file.qc"], "MYFILE~1.QC");
+  EXPECT_EQ(dos[".hidden"], "HIDDEN~1");
+  EXPECT_EQ(dos["a+b.c"], "AB~1.C");
+  EXPECT_EQ(dos["x.tar.gz"], "XTAR~1.GZ");
+  EXPECT_EQ(dos["\xc3\xa9t\xc3\xa9.qc"], "T~1.QC");
+  ExpectTheRuleHolds(names);
+}
+
+// Derived aliases as both hosts make them: they depend on the host name's
+// bytes alone, so these stay what they are on every host and in every
+// version (TALMEX.INI and the user keep them).
+TEST(DosAliases, DerivedAliasesAreTheSameOnEveryHost) {
+  std::map<std::string, std::string> dos =
+      DosNames({"extras_long_name.qc", "extras_backup.qc", "world.qc", "WORLD.QC", "quake-original",
+                "quake-rerelease", "quake-copper", "quake", "x.qc", "x_2.qc"});
+  EXPECT_EQ(dos["extras_long_name.qc"], "EX8GPP~2.QC");
+  EXPECT_EQ(dos["extras_backup.qc"], "EXMTD5~2.QC");
+  EXPECT_EQ(dos["world.qc"], "WO69OJ~2.QC");
+  EXPECT_EQ(dos["WORLD.QC"], "WOHU6N~2.QC");
+  EXPECT_EQ(dos["quake-original"], "QUQROD~2");
+  EXPECT_EQ(dos["quake-rerelease"], "QUECVA~2");
+  EXPECT_EQ(dos["quake-copper"], "QUO3HE~2");
+  EXPECT_EQ(dos["quake"], "QUAKE");
+  EXPECT_EQ(dos["x.qc"], "X.QC");
+  EXPECT_EQ(dos["x_2.qc"], "X_2.QC");
+}
+
+// A table of name sets and what happens beside them: a sibling with the
+// same plain form that sorts before or after, one removed, one renamed,
+// case twins, a host name shaped like an alias, many alike.
+TEST(DosAliases, NoAliasEverNamesAnotherEntry) {
+  Names many;
+  for (int i = 0; i < 3000; i++) many.push_back("qc_source_file_" + std::to_string(100000 + i) + ".qc");
+  struct Case {
+    const char* what;
+    Names before, after;
+  } cases[] = {
+      {"a sibling after", {"extras_long_name.qc", "defs.qc"}, {"extras_long_name.qc", "extras_zzz.qc", "defs.qc"}},
+      {"a sibling before", {"extras_long_name.qc"}, {"extras_aaa.qc", "extras_long_name.qc"}},
+      {"the sibling goes again", {"extras_aaa.qc", "extras_long_name.qc"}, {"extras_long_name.qc"}},
+      {"the other one goes", {"extras_aaa.qc", "extras_long_name.qc"}, {"extras_aaa.qc"}},
+      {"one renamed", {"extras_aaa.qc", "extras_long_name.qc"}, {"extras_long_name.qc", "other.qc"}},
+      {"renamed into the base", {"extras_long_name.qc", "other_name.qc"}, {"extras_long_name.qc", "extras_b.qc"}},
+      {"a third one", {"quake-original", "quake-rerelease"}, {"quake-original", "quake-rerelease", "quake-copper"}},
+      {"a case twin", {"world.qc", "defs.qc"}, {"WORLD.QC", "world.qc", "defs.qc"}},
+      {"a twin goes", {"WORLD.QC", "world.qc"}, {"world.qc"}},
+      {"a twin of a long name", {"Weapons_Extra.qc"}, {"WEAPONS_EXTRA.qc", "Weapons_Extra.qc"}},
+      {"a name like the plain alias", {"map_file_1.bsp"}, {"MAP_FI~1.BSP", "map_file_1.bsp"}},
+      {"a name like a derived alias", {"extras_long_name.qc", "extras_backup.qc"},
+       {"extras_long_name.qc", "extras_backup.qc", "EX8GPP~2.QC", "EXMTD5~3.QC"}},
+      {"directories", {"MyLongDir", "quake"}, {"MyLongAAA", "MyLongDir", "quake"}},
+      {"many alike, one more", many, [&] {
+         Names more = many;
+         more.push_back("qc_source_file_0.qc");
+         return more;
+       }()},
+      {"many alike, half gone", many, Names(many.begin(), many.begin() + 1500)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const Names* names : {&c.before, &c.after}) {
+      Names sorted = *names;
+      std::sort(sorted.begin(), sorted.end());
+      ExpectTheRuleHolds(sorted);
+    }
+    ExpectNoAliasMoves(c.before, c.after);
+    ExpectNoAliasMoves(c.after, c.before);
+  }
+}
+
+// The order the names come in plays no part.
+TEST(DosAliases, TheOrderOfTheNamesPlaysNoPart) {
+  Names names = {"extras_long_name.qc", "WORLD.QC", "world.qc", "extras_backup.qc", "defs.qc", "EXTRAS~1.QC"};
+  std::map<std::string, std::string> first = DosNames(names);
+  std::reverse(names.begin(), names.end());
+  EXPECT_EQ(DosNames(names), first);
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(DosNames(names), first);
+}
+
+}  // namespace
