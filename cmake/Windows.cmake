@@ -34,6 +34,7 @@ if(TALMEX_TESTS)
   # The unit tests that need nothing of the POSIX host.
   add_executable(talmex_dos_tests
     tests/console_writer_test.cpp
+    tests/dos_aliases_test.cpp
     tests/line_editor_test.cpp
     tests/text_test.cpp
     tests/windows/command_line_test.cpp)

@@ -1,0 +1,127 @@
+// The DOS names the shell shows and stores keep naming their own entries
+// while siblings come and go: in TALMEX.INI from one start to the next, and
+// in the menu while it is up. A name that can no longer be sure of its
+// entry finds nothing, never a neighbour.
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "support/dos_tree.h"
+#include "support/menu_world.h"
+#include "support/shell_session.h"
+
+namespace {
+
+using Call = std::vector<std::string>;
+
+// Quake installs side by side under GAMES, each with the patch MYMOD and
+// a game stand-in that records where it ran.
+void AddInstall(const DosTree& tree, const std::string& dir) {
+  tree.Tool(dir + "/QUAKE.EXE", RecorderBody(tree, "quake.log"));
+  AddPatch(tree, dir + "/mymod", {"defs"});
+  tree.File(dir + "/mymod/PROGS.DAT", "x");
+}
+
+TalmexRun InstallRun(const DosTree& tree, const std::string& dir, const std::string& keys) {
+  TalmexRun run;
+  run.cwd = tree.Path(dir);
+  run.args = {"molp"};
+  run.drives = "C=" + tree.Root();
+  run.path = tree.Path("tools") + ":/usr/bin:/bin";
+  run.env = {std::string(kZone)};
+  run.input = keys;
+  return run;
+}
+
+// The first start in an install writes its Quake directory to TALMEX.INI;
+// a sibling made before the next start never turns that name into another
+// install: the next start tests the game in the same one, or finds none.
+TEST(NameBinding, TalmexIniOpensTheSameInstallOrNone) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> installs;  // the last is the one started in
+    std::string added;
+    bool sameOpens;
+  } cases[] = {
+      {"two installs, a third added", {"games/quake-original", "games/quake-rerelease"}, "games/quake-copper", true},
+      {"one install, one added before it", {"games/quake-rerelease"}, "games/quake-original", false},
+      {"one install, one added after it", {"games/quake-original"}, "games/quake-rerelease", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DosTree tree;
+    tree.Tool("tools/QCCDOS.EXE", "exit 0");
+    tree.Tool("tools/EDIT.COM", "exit 0");
+    for (const std::string& dir : c.installs) AddInstall(tree, dir);
+    const std::string& home = c.installs.back();
+    TalmexResult first = RunTalmex(InstallRun(tree, home, "mymod\rT\rQ\r"));
+    ASSERT_EQ(first.exitCode, 0) << first.out;
+    std::string stored = tree.Read(home + "/TALMEX.INI");
+    ASSERT_NE(stored.find("C:\\GAMES\\"), std::string::npos) << stored;
+    AddInstall(tree, c.added);
+    TalmexResult next = RunTalmex(InstallRun(tree, home, "mymod\rT\rQ\r"));
+    std::vector<Call> calls = Calls(tree, "quake.log");
+    ASSERT_GE(calls.size(), 1u);
+    EXPECT_EQ(calls[0], (Call{tree.Path(home), "-game", "mymod"}));
+    for (const Call& call : calls) EXPECT_NE(call[0], tree.Path(c.added)) << next.out;
+    if (c.sameOpens) {
+      EXPECT_EQ(next.exitCode, 0) << next.out;
+      EXPECT_EQ(calls.size(), 2u);
+      EXPECT_EQ(tree.Read(home + "/TALMEX.INI"), stored);
+    } else {
+      EXPECT_EQ(calls.size(), 1u) << next.out;
+    }
+  }
+}
+
+// The menu shows EXTRAS~1 for extras_long_name.qc; a copy made beside it
+// while the menu is up shares that alias's basis. "E" on the shown name
+// then never edits the copy.
+TEST(NameBinding, TheMenusNameNeverEditsASiblingMadeMeanwhile) {
+  DosTree tree;
+  AddMenuWorld(tree, {"defs", "extras_long_name"});
+  ShellSession shell(MenuRun(tree, ""));
+  ASSERT_TRUE(shell.WaitFor("Enter choice:")) << shell.Out();
+  ASSERT_NE(shell.Out().find("EXTRAS~1"), std::string::npos) << shell.Out();
+  tree.File("quake/mymod/extras_backup.qc", "void() backup = {};\n");
+  shell.Send("E\r");
+  ASSERT_TRUE(shell.WaitFor("Please enter QC file you wish to edit: ")) << shell.Out();
+  shell.Send("extras~1\r");
+  ASSERT_TRUE(shell.WaitFor("Enter choice:")) << shell.Out();
+  shell.Send("Q\r");
+  TalmexResult result = shell.Finish();
+  EXPECT_EQ(result.exitCode, 0) << result.out;
+  std::vector<Call> calls = Calls(tree, "edit.log");
+  ASSERT_EQ(calls.size(), 1u);
+  ASSERT_EQ(calls[0].size(), 2u);
+  // The name finds nothing now, and goes to the editor as typed, as any
+  // name that names no file does.
+  EXPECT_EQ(calls[0], (Call{tree.Path("quake/mymod"), "extras~1.qc"}));
+}
+
+// The patch chosen as MYLONG~1; a directory MyLongAAA with a PROGS.SRC
+// appears beside it while the menu is up. "M" edits the chosen patch's
+// PROGS.SRC; a command that goes back into the patch directory by its DOS
+// name finds it no more and ends the program with error 3, never working
+// on in MyLongAAA.
+TEST(NameBinding, ThePatchDirectoryNeverBecomesASiblingMadeMeanwhile) {
+  DosTree tree;
+  AddMenuWorld(tree);
+  AddPatch(tree, "quake/MyLongDir", {"defs"});
+  TalmexRun run = MenuRun(tree, "", "mylong~1");
+  ShellSession shell(run);
+  ASSERT_TRUE(shell.WaitFor("Enter choice:")) << shell.Out();
+  AddPatch(tree, "quake/MyLongAAA", {"weapons"});
+  shell.Send("M\r");
+  ASSERT_TRUE(shell.WaitFor("Enter choice:")) << shell.Out();
+  shell.Send("L\r");
+  TalmexResult result = shell.Finish();
+  std::vector<Call> calls = Calls(tree, "edit.log");
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0][0], tree.Path("quake/MyLongDir"));
+  EXPECT_EQ(result.exitCode, 3) << result.out;
+  EXPECT_NE(result.out.find("Runtime error 003 at "), std::string::npos) << result.out;
+}
+
+}  // namespace
