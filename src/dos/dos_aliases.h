@@ -229,18 +229,27 @@ struct PlainForm {
 inline PlainForm PlainFormOf(std::string_view name) {
   PlainForm plain;
   if (name.size() <= 12) {
-    bool tilde = false;
+    // Valid as IsValidDosName has it, in the same pass as the capitals.
+    bool tilde = false, valid = !name.empty();
+    std::size_t dot = name.size();
     for (std::size_t i = 0; i < name.size(); i++) {
-      plain.text[i] = UpperChar(name[i]);
-      tilde |= name[i] == '~';
+      char c = kAliasChars[static_cast<unsigned char>(name[i])];
+      if (c == 0) {
+        c = name[i];
+        valid &= c == '.' && dot == name.size();
+        dot = i;
+      }
+      plain.text[i] = c;
+      tilde |= c == '~';
     }
     plain.length = static_cast<std::uint8_t>(name.size());
-    std::string_view upper = plain.View();
-    if (IsValidDosName(upper)) {
+    std::size_t extLength = dot == name.size() ? 0 : name.size() - dot - 1;
+    valid &= dot >= 1 && dot <= 8 && extLength <= 3 && (dot == name.size() || extLength > 0);
+    if (valid) {
+      std::string_view upper = plain.View();
       plain.form = tilde && DerivedKeyOfText(upper) != 0 ? kNoDosName : kUpperForm;
-      std::size_t dot = upper.find('.');
-      std::string_view ext = dot == std::string_view::npos ? std::string_view() : upper.substr(dot + 1);
-      plain.family = FamilyCode(upper.substr(0, std::min<std::size_t>(2, std::min(dot, upper.size()))), ext);
+      std::string_view ext = extLength != 0 ? upper.substr(dot + 1) : std::string_view();
+      plain.family = FamilyCode(upper.substr(0, std::min<std::size_t>(2, dot)), ext);
       return plain;
     }
   }
@@ -436,7 +445,9 @@ void GiveDosNames(std::size_t count, const HostAt& hostAt, const AskFor& askFor,
   std::vector<std::uint64_t> keys, given;
   std::vector<std::uint32_t> table, same, next, givenPlace;
   std::vector<std::uint8_t> seen;
-  std::vector<std::uint64_t> filter(1024);  // a bit for every key asked about, by its slot hash
+  // A bit for the digits of every key asked about: most other names are
+  // told apart by their digits alone.
+  std::vector<std::uint64_t> filter(1024);
   for (std::uint32_t number = 2; number <= kLastDerived && !unresolved.empty(); number++) {
     auto keyOf = [&](const Member& m) { return DerivedKey(m.family, number, DerivedDigits(m.hash, number)); };
     std::size_t n = unresolved.size();
@@ -454,7 +465,8 @@ void GiveDosNames(std::size_t count, const HostAt& hostAt, const AskFor& askFor,
     for (std::size_t u = 0; u < n; u++) {
       keys[u] = keyOf(members[unresolved[u]]);
       std::uint32_t hash = SlotHashOf(keys[u]);
-      filter[hash >> 22] |= std::uint64_t{1} << (hash >> 16 & 63);
+      std::uint32_t digits = static_cast<std::uint32_t>(keys[u]) & 0xFFFF;
+      filter[digits >> 6] |= std::uint64_t{1} << (digits & 63);
       std::uint32_t& slot = slotOf(keys[u], hash);
       if (slot == 0) slot = static_cast<std::uint32_t>(u + 1);
       same[u] = slot - 1;
@@ -465,10 +477,10 @@ void GiveDosNames(std::size_t count, const HostAt& hostAt, const AskFor& askFor,
     // a new sibling, and then wants this alias.
     for (std::size_t m = 0; m < members.size(); m++) {
       if (open[m]) continue;
-      std::uint64_t key = keyOf(members[m]);
-      std::uint32_t hash = SlotHashOf(key);
-      if ((filter[hash >> 22] >> (hash >> 16 & 63) & 1) == 0) continue;
-      std::uint32_t slot = slotOf(key, hash);
+      std::uint32_t digits = DerivedDigits(members[m].hash, number);
+      if ((filter[(digits & 0xFFFF) >> 6] >> (digits & 63) & 1) == 0) continue;
+      std::uint64_t key = DerivedKey(members[m].family, number, digits);
+      std::uint32_t slot = slotOf(key, SlotHashOf(key));
       if (slot != 0 && seen[slot - 1] < 2) seen[slot - 1]++;
     }
     next.clear();

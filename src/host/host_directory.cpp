@@ -192,13 +192,16 @@ const HostListing* HostDirectoryCache::Get(const std::string& hostDir) {
     std::vector<std::uint32_t>().swap(starts);
     SortNames(keyed.data(), keyed.data() + count, 0, names);
     entries.resize(count);
-    for (std::size_t i = 0; i < count; i++) entries[i].nameAt = keyed[i].at;
+    for (std::size_t i = 0; i < count; i++) {
+      entries[i].nameAt = keyed[i].at;
+      entries[i].nameLength = static_cast<std::uint16_t>(std::strlen(names.data() + keyed[i].at));
+    }
   }
   std::vector<std::uint32_t> byDosName = PlaceTableFor(count), byAlias;
-  auto hostAt = [&](std::size_t i) { return std::string_view(names.data() + entries[i].nameAt); };
+  auto hostAt = [&](std::size_t i) { return std::string_view(names.data() + entries[i].nameAt, entries[i].nameLength); };
   GiveDosNames(
       count, hostAt, [&](std::size_t i) { __builtin_prefetch(names.data() + entries[i].nameAt); },
-      [&](std::size_t i) -> std::uint32_t& { return entries[i].form; }, byDosName, byAlias);
+      [&](std::size_t i) -> std::uint16_t& { return entries[i].form; }, byDosName, byAlias);
 
   if (found == cache_.end()) {
     MakeRoom();

@@ -11,10 +11,11 @@
 
 struct HostDirEntry {
   std::uint32_t nameAt = 0;  // the host name, in HostListing::names
+  std::uint16_t nameLength = 0;
   // The form of its DOS name (kUpperForm, kPlainAlias, the number of its
   // derived alias, kNoDosName): the rest follows from the host name, so a
   // directory of thousands of long names holds no copy of them.
-  std::uint32_t form = 0;
+  std::uint16_t form = 0;
 };
 
 // The entries of one host directory in host byte order, each with its DOS
@@ -31,7 +32,9 @@ struct HostListing {
   // use, of the names with aliases.
   mutable std::vector<std::uint32_t> byUpperHostName;
 
-  std::string_view HostName(std::size_t at) const { return std::string_view(names.data() + entries[at].nameAt); }
+  std::string_view HostName(std::size_t at) const {
+    return std::string_view(names.data() + entries[at].nameAt, entries[at].nameLength);
+  }
   FixedString<12> DosName(std::size_t at) const;
   // Lookup of a component: its DOS name, else its host name (exact, then
   // without regard to case where only one is so). -1 when nothing matches,
