@@ -40,18 +40,6 @@ inline constexpr std::array<char, 256> kAliasChars = [] {
   return table;
 }();
 
-// Up to limit characters of text that DOS allows in a name, upper case.
-inline FixedString<12> ValidChars(std::string_view text, std::size_t limit) {
-  char kept[12];
-  std::size_t n = 0;
-  for (std::size_t i = 0; i < text.size() && n < limit; i++) {
-    char c = kAliasChars[static_cast<unsigned char>(text[i])];
-    kept[n] = c;
-    n += c != 0;
-  }
-  return FixedString<12>(std::string_view(kept, n));
-}
-
 inline bool IsValidDosName(std::string_view name) {
   std::size_t dot = name.find('.');
   std::string_view base = name.substr(0, dot);
@@ -66,22 +54,6 @@ inline bool IsValidDosName(std::string_view name) {
   return true;
 }
 
-// What an alias keeps of a host name: up to six characters of its base
-// and three of its extension, those DOS allows, in capitals.
-struct AliasParts {
-  FixedString<12> base, ext;
-};
-
-inline AliasParts AliasPartsOf(std::string_view name) {
-  while (!name.empty() && name.front() == '.') name.remove_prefix(1);
-  std::size_t dot = name.rfind('.');
-  AliasParts parts;
-  parts.base = ValidChars(name.substr(0, dot), 6);
-  if (dot != std::string_view::npos) parts.ext = ValidChars(name.substr(dot + 1), 3);
-  if (parts.base.Empty()) parts.base = "_";
-  return parts;
-}
-
 // The forms of a DOS name, as an entry keeps them: the rest follows from
 // the host name.
 inline constexpr std::uint32_t kUpperForm = 0;   // the host name in capitals
@@ -89,17 +61,6 @@ inline constexpr std::uint32_t kPlainAlias = 1;  // NAME~1.EXT
 // 2 to 9: the derived alias of that tilde number.
 inline constexpr std::uint32_t kLastDerived = 9;
 inline constexpr std::uint32_t kNoDosName = 0xFF;
-
-// NAME~1.EXT: as much of the base as leaves room for "~1".
-inline FixedString<12> PlainAliasOf(const AliasParts& parts) {
-  FixedString<12> alias = parts.base.View().substr(0, 6);
-  alias.Append("~1");
-  if (!parts.ext.Empty()) {
-    alias.Append('.');
-    alias.Append(parts.ext.View());
-  }
-  return alias;
-}
 
 // A hash of the exact bytes of a host name, case and all, the same on
 // every host and in every version: the derived aliases stored in
@@ -158,30 +119,9 @@ inline std::uint64_t FamilyCode(std::string_view prefix, std::string_view ext) {
   return code << (6 * (3 - ext.size()) + 6 * (2 - prefix.size()));
 }
 
-inline std::string_view PrefixOf(const AliasParts& parts) {
-  return parts.base.View().substr(0, 2);
-}
-
-inline std::uint64_t FamilyOf(const AliasParts& parts) { return FamilyCode(PrefixOf(parts), parts.ext.View()); }
-
 // A derived alias as one number: its family, its tilde number, its digits.
 inline std::uint64_t DerivedKey(std::uint64_t family, std::uint32_t number, std::uint32_t digits) {
   return family << 24 | static_cast<std::uint64_t>(number - 2) << 21 | digits;
-}
-
-inline FixedString<12> DerivedAliasOf(const AliasParts& parts, std::uint64_t nameHash, std::uint32_t number) {
-  FixedString<12> alias = PrefixOf(parts);
-  std::uint32_t digits = DerivedDigits(nameHash, number);
-  char text[4];
-  for (int i = 3; i >= 0; i--, digits /= 36) text[i] = kAliasDigits[digits % 36];
-  alias.Append(std::string_view(text, 4));
-  alias.Append('~');
-  alias.Append(static_cast<char>('0' + number));
-  if (!parts.ext.Empty()) {
-    alias.Append('.');
-    alias.Append(parts.ext.View());
-  }
-  return alias;
 }
 
 // The key of a name typed in the shape of a derived alias (one or two
@@ -214,16 +154,21 @@ inline std::uint64_t DerivedKeyOfText(std::string_view text) {
   return DerivedKey(family, static_cast<std::uint32_t>(base[tilde + 1] - '0'), digits);
 }
 
-// The plain form of a host name and its family, built in place: every
-// name of a large directory is made so. form is kUpperForm or
-// kPlainAlias, or kNoDosName for a valid 8.3 name in the shape of a
-// derived alias, which has no plain form.
+// The plain form of a host name, built in place: every name of a large
+// directory is made so. A long name's keeps up to six characters of its
+// base and three of its extension (after the last dot, dots in front
+// skipped), those DOS allows, in capitals; "_" for a base with none. form
+// is kUpperForm or kPlainAlias, or kNoDosName for a valid 8.3 name in the
+// shape of a derived alias, which has no plain form. Its derived aliases
+// keep one or two characters of its base and its extension: its family.
 struct PlainForm {
   char text[12];
-  std::uint8_t length = 0;
+  std::uint8_t length = 0, prefixLength = 0, extAt = 0, extLength = 0;
   std::uint32_t form = kPlainAlias;
   std::uint64_t family = 0;
   std::string_view View() const { return std::string_view(text, length); }
+  std::string_view Prefix() const { return std::string_view(text, prefixLength); }
+  std::string_view Ext() const { return std::string_view(text + extAt, extLength); }
 };
 
 inline PlainForm PlainFormOf(std::string_view name) {
@@ -248,12 +193,13 @@ inline PlainForm PlainFormOf(std::string_view name) {
     if (valid) {
       std::string_view upper = plain.View();
       plain.form = tilde && DerivedKeyOfText(upper) != 0 ? kNoDosName : kUpperForm;
-      std::string_view ext = extLength != 0 ? upper.substr(dot + 1) : std::string_view();
-      plain.family = FamilyCode(upper.substr(0, std::min<std::size_t>(2, dot)), ext);
+      plain.prefixLength = static_cast<std::uint8_t>(std::min<std::size_t>(2, dot));
+      plain.extAt = static_cast<std::uint8_t>(extLength != 0 ? dot + 1 : 0);
+      plain.extLength = static_cast<std::uint8_t>(extLength);
+      plain.family = FamilyCode(plain.Prefix(), plain.Ext());
       return plain;
     }
   }
-  // As AliasPartsOf keeps them.
   while (!name.empty() && name.front() == '.') name.remove_prefix(1);
   std::size_t dot = name.rfind('.');
   std::size_t baseEnd = dot == std::string_view::npos ? name.size() : dot;
@@ -276,17 +222,34 @@ inline PlainForm PlainFormOf(std::string_view name) {
   }
   if (e != 0) {
     plain.text[n++] = '.';
+    plain.extAt = static_cast<std::uint8_t>(n);
     for (std::size_t i = 0; i < e; i++) plain.text[n++] = ext[i];
   }
   plain.length = static_cast<std::uint8_t>(n);
-  plain.family = FamilyCode(std::string_view(plain.text, std::min<std::size_t>(2, baseLength)), std::string_view(ext, e));
+  plain.prefixLength = static_cast<std::uint8_t>(std::min<std::size_t>(2, baseLength));
+  plain.extLength = static_cast<std::uint8_t>(e);
+  plain.family = FamilyCode(plain.Prefix(), plain.Ext());
   return plain;
+}
+
+inline FixedString<12> DerivedAliasOf(const PlainForm& plain, std::uint64_t nameHash, std::uint32_t number) {
+  FixedString<12> alias = plain.Prefix();
+  std::uint32_t digits = DerivedDigits(nameHash, number);
+  char text[4];
+  for (int i = 3; i >= 0; i--, digits /= 36) text[i] = kAliasDigits[digits % 36];
+  alias.Append(std::string_view(text, 4));
+  alias.Append('~');
+  alias.Append(static_cast<char>('0' + number));
+  if (plain.extLength != 0) {
+    alias.Append('.');
+    alias.Append(plain.Ext());
+  }
+  return alias;
 }
 
 // The key of the derived alias an entry holds.
 inline std::uint64_t DerivedKeyOf(std::string_view hostName, std::uint32_t form) {
-  AliasParts parts = AliasPartsOf(hostName);
-  return DerivedKey(FamilyOf(parts), form, DerivedDigits(NameHash(hostName), form));
+  return DerivedKey(PlainFormOf(hostName).family, form, DerivedDigits(NameHash(hostName), form));
 }
 
 // Where a table of derived aliases puts a key.
@@ -294,7 +257,7 @@ inline std::uint32_t SlotHashOf(std::uint64_t key) { return static_cast<std::uin
 
 inline FixedString<12> DosNameOf(std::string_view hostName, std::uint32_t form) {
   if (form == kUpperForm || form == kPlainAlias) return FixedString<12>(PlainFormOf(hostName).View());
-  if (form <= kLastDerived) return DerivedAliasOf(AliasPartsOf(hostName), NameHash(hostName), form);
+  if (form <= kLastDerived) return DerivedAliasOf(PlainFormOf(hostName), NameHash(hostName), form);
   return FixedString<12>();
 }
 
