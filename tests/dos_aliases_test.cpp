@@ -134,13 +134,13 @@ TEST(DosAliases, DerivedAliasesAreTheSameOnEveryHost) {
   std::map<std::string, std::string> dos =
       DosNames({"extras_long_name.qc", "extras_backup.qc", "world.qc", "WORLD.QC", "quake-original",
                 "quake-rerelease", "quake-copper", "quake", "x.qc", "x_2.qc"});
-  EXPECT_EQ(dos["extras_long_name.qc"], "EX8GPP~2.QC");
-  EXPECT_EQ(dos["extras_backup.qc"], "EXMTD5~2.QC");
-  EXPECT_EQ(dos["world.qc"], "WO69OJ~2.QC");
-  EXPECT_EQ(dos["WORLD.QC"], "WOHU6N~2.QC");
-  EXPECT_EQ(dos["quake-original"], "QUQROD~2");
-  EXPECT_EQ(dos["quake-rerelease"], "QUECVA~2");
-  EXPECT_EQ(dos["quake-copper"], "QUO3HE~2");
+  EXPECT_EQ(dos["extras_long_name.qc"], "EXZLPN~2.QC");
+  EXPECT_EQ(dos["extras_backup.qc"], "EX1APB~2.QC");
+  EXPECT_EQ(dos["world.qc"], "WOSI8R~2.QC");
+  EXPECT_EQ(dos["WORLD.QC"], "WOU6J7~2.QC");
+  EXPECT_EQ(dos["quake-original"], "QU1MWI~2");
+  EXPECT_EQ(dos["quake-rerelease"], "QU0F98~2");
+  EXPECT_EQ(dos["quake-copper"], "QU0XJZ~2");
   EXPECT_EQ(dos["quake"], "QUAKE");
   EXPECT_EQ(dos["x.qc"], "X.QC");
   EXPECT_EQ(dos["x_2.qc"], "X_2.QC");
@@ -168,7 +168,7 @@ TEST(DosAliases, NoAliasEverNamesAnotherEntry) {
       {"a twin of a long name", {"Weapons_Extra.qc"}, {"WEAPONS_EXTRA.qc", "Weapons_Extra.qc"}},
       {"a name like the plain alias", {"map_file_1.bsp"}, {"MAP_FI~1.BSP", "map_file_1.bsp"}},
       {"a name like a derived alias", {"extras_long_name.qc", "extras_backup.qc"},
-       {"extras_long_name.qc", "extras_backup.qc", "EX8GPP~2.QC", "EXMTD5~3.QC"}},
+       {"extras_long_name.qc", "extras_backup.qc", "EXZLPN~2.QC", "EX1APB~3.QC"}},
       {"directories", {"MyLongDir", "quake"}, {"MyLongAAA", "MyLongDir", "quake"}},
       {"many alike, one more", many, [&] {
          Names more = many;

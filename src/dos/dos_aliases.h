@@ -71,8 +71,12 @@ inline std::uint64_t NameHash(std::string_view name) {
   for (std::size_t at = 0; at < name.size(); at += 8) {
     std::size_t n = std::min<std::size_t>(8, name.size() - at);
     std::uint64_t chunk = 0;
-    if (n == 8 && std::endian::native == std::endian::little) {
+    if (std::endian::native == std::endian::little && n == 8) {
       std::memcpy(&chunk, name.data() + at, 8);
+    } else if (std::endian::native == std::endian::little && name.size() >= 8) {
+      // The last eight bytes, those before the rest shifted out.
+      std::memcpy(&chunk, name.data() + name.size() - 8, 8);
+      chunk >>= 8 * (8 - n);
     } else {
       for (std::size_t i = 0; i < n; i++) chunk |= std::uint64_t{static_cast<unsigned char>(name[at + i])} << (8 * i);
     }
@@ -97,7 +101,9 @@ inline constexpr std::string_view kAliasDigits = "0123456789ABCDEFGHIJKLMNOPQRST
 // every number, so that two names alike in one are most likely not in the
 // next.
 inline std::uint32_t DerivedDigits(std::uint64_t nameHash, std::uint32_t number) {
-  return static_cast<std::uint32_t>(Mix64(nameHash + number * 0x9E3779B97F4A7C15u) % kDigitValues);
+  std::uint64_t x = (nameHash ^ number * 0xD6E8FEB86659FD93u) * 0x9E3779B97F4A7C15u;
+  x ^= x >> 32;
+  return static_cast<std::uint32_t>(((x & 0xFFFFFFFFu) * kDigitValues) >> 32);
 }
 
 // What a derived alias keeps of the name, as a number: one or two
@@ -304,8 +310,30 @@ void GiveDosNames(std::size_t count, const HostAt& hostAt, const AskFor& askFor,
   byAlias.clear();
   std::vector<std::uint32_t> hashes(count);
   // The family of every name (what its derived aliases keep of it), for
-  // the derived aliases if any are needed.
-  std::vector<std::uint64_t> familyAt(count);
+  // the derived aliases if any are needed: a number for each family met.
+  std::vector<std::uint32_t> familyAt(count);
+  std::vector<std::uint64_t> families;
+  std::vector<std::uint32_t> familySlots(16, 0);
+  auto familyOf = [&](std::uint64_t family) {
+    if ((families.size() + 1) * 2 > familySlots.size()) {
+      familySlots.assign(familySlots.size() * 2, 0);
+      for (std::size_t f = 0; f < families.size(); f++) {
+        std::size_t mask = familySlots.size() - 1, at = SlotHashOf(families[f]) & mask;
+        while (familySlots[at] != 0) at = (at + 1) & mask;
+        familySlots[at] = static_cast<std::uint32_t>(f + 1);
+      }
+    }
+    std::size_t mask = familySlots.size() - 1;
+    for (std::size_t at = SlotHashOf(family) & mask;; at = (at + 1) & mask) {
+      if (familySlots[at] == 0) {
+        families.push_back(family);
+        familySlots[at] = static_cast<std::uint32_t>(families.size());
+      }
+      if (families[familySlots[at] - 1] == family) return familySlots[at] - 1;
+    }
+  };
+  std::uint64_t lastFamily = 0;
+  std::uint32_t lastFamilyId = 0;
   auto plainOf = [&](std::uint32_t place) { return PlainFormOf(hostAt(place)); };
   std::size_t shared = 0;
   auto share = [&](std::uint32_t place) {
@@ -321,7 +349,11 @@ void GiveDosNames(std::size_t count, const HostAt& hostAt, const AskFor& askFor,
   for (std::size_t i = 0; i < count; i++) {
     if (i + kNameAhead < count) askFor(i + kNameAhead);
     PlainForm plain = PlainFormOf(hostAt(i));
-    familyAt[i] = plain.family;
+    if (plain.family != lastFamily) {
+      lastFamily = plain.family;
+      lastFamilyId = familyOf(plain.family);
+    }
+    familyAt[i] = lastFamilyId;
     if (plain.form == kNoDosName) {
       formAt(i) = kPlainAlias | kShared;  // straight to the derived aliases
       shared++;
@@ -364,105 +396,84 @@ void GiveDosNames(std::size_t count, const HostAt& hostAt, const AskFor& askFor,
   std::vector<std::uint32_t>().swap(hashes);
   if (shared == 0) return;
 
+  std::vector<std::uint32_t>().swap(familySlots);
+
   // The names whose derived aliases may meet those of the names that need
-  // one: all of the same family (first characters and extension).
-  std::vector<std::uint64_t> families(16, 0);
-  std::size_t familyCount = 0;
-  auto familySlot = [&](std::uint64_t family) -> std::uint64_t& {
-    std::size_t mask = families.size() - 1;
-    for (std::size_t at = SlotHashOf(family) & mask;; at = (at + 1) & mask) {
-      if (families[at] == 0 || families[at] == family) return families[at];
-    }
-  };
+  // one: all of the same family, each with its hash, made once. A
+  // directory of many names alike has most of its names here, so they are
+  // kept by place, with nothing else of theirs: a name still without a DOS
+  // name is one still marked shared.
+  std::vector<std::uint8_t> active(families.size(), 0);
   for (std::size_t i = 0; i < count; i++) {
-    if ((formAt(i) & kShared) == 0) continue;
-    if ((familyCount + 1) * 2 > families.size()) {
-      std::vector<std::uint64_t> old(families.size() * 2, 0);
-      old.swap(families);
-      for (std::uint64_t f : old) {
-        if (f != 0) familySlot(f) = f;
-      }
-    }
-    std::uint64_t family = familyAt[i];
-    std::uint64_t& slot = familySlot(family);
-    if (slot == 0) {
-      slot = family;
-      familyCount++;
-    }
+    if (formAt(i) & kShared) active[familyAt[i]] = 1;
   }
-  struct Member {
-    std::uint64_t hash, family;
-  };
-  std::vector<Member> members;
-  std::vector<std::uint32_t> unresolved, placeOf;
+  std::vector<std::uint64_t> hashAt(count, 0);
   for (std::size_t i = 0; i < count; i++) {
     if (i + kNameAhead < count) askFor(i + kNameAhead);
-    std::uint64_t family = familyAt[i];
-    if (familySlot(family) == 0) continue;
-    if (formAt(i) & kShared) unresolved.push_back(static_cast<std::uint32_t>(members.size()));
-    members.push_back(Member{NameHash(hostAt(i)), family});
-    placeOf.push_back(static_cast<std::uint32_t>(i));
+    if (active[familyAt[i]]) hashAt[i] = NameHash(hostAt(i));
   }
-  std::vector<std::uint8_t> open(members.size(), 0);  // still without a DOS name
-  for (std::uint32_t u : unresolved) open[u] = 1;
-  std::vector<std::uint64_t> keys, given;
-  std::vector<std::uint32_t> table, same, next, givenPlace;
+  std::size_t stillOpen = shared;
+  std::vector<std::uint32_t> table;
   std::vector<std::uint8_t> seen;
   // A bit for the digits of every key asked about: most other names are
   // told apart by their digits alone.
   std::vector<std::uint64_t> filter(1024);
-  for (std::uint32_t number = 2; number <= kLastDerived && !unresolved.empty(); number++) {
-    auto keyOf = [&](const Member& m) { return DerivedKey(m.family, number, DerivedDigits(m.hash, number)); };
-    std::size_t n = unresolved.size();
-    keys.resize(n);
-    same.resize(n);  // the first of them with the same key
-    seen.assign(n, 0);
-    table = PlaceTableFor(n * 2);
+  for (std::uint32_t number = 2; number <= kLastDerived && stillOpen != 0; number++) {
+    auto keyOf = [&](std::size_t i) {
+      return DerivedKey(families[familyAt[i]], number, DerivedDigits(hashAt[i], number));
+    };
+    table = PlaceTableFor(stillOpen);
+    seen.assign(count, 0);
     std::fill(filter.begin(), filter.end(), 0);
     std::size_t mask = table.size() - 1;
-    auto slotOf = [&](std::uint64_t key, std::uint32_t hash) -> std::uint32_t& {
-      for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
-        if (table[at] == 0 || keys[table[at] - 1] == key) return table[at];
+    // The slot of a key among those of the names still without a DOS
+    // name: 1 + the place of the first of them with that key, or 0.
+    auto slotOf = [&](std::uint64_t key) -> std::uint32_t& {
+      for (std::size_t at = SlotHashOf(key) & mask;; at = (at + 1) & mask) {
+        if (table[at] == 0 || keyOf(table[at] - 1) == key) return table[at];
       }
     };
-    for (std::size_t u = 0; u < n; u++) {
-      keys[u] = keyOf(members[unresolved[u]]);
-      std::uint32_t hash = SlotHashOf(keys[u]);
-      std::uint32_t digits = static_cast<std::uint32_t>(keys[u]) & 0xFFFF;
+    for (std::size_t i = 0; i < count; i++) {
+      if ((formAt(i) & kShared) == 0) continue;
+      std::uint64_t key = keyOf(i);
+      std::uint32_t digits = static_cast<std::uint32_t>(key) & 0xFFFF;
       filter[digits >> 6] |= std::uint64_t{1} << (digits & 63);
-      std::uint32_t& slot = slotOf(keys[u], hash);
-      if (slot == 0) slot = static_cast<std::uint32_t>(u + 1);
-      same[u] = slot - 1;
-      if (seen[same[u]] < 2) seen[same[u]]++;
+      std::uint32_t& slot = slotOf(key);
+      if (slot == 0) slot = static_cast<std::uint32_t>(i + 1);
+      if (seen[slot - 1] < 2) seen[slot - 1]++;
     }
     // Every other name of those families counts too, whether it has a DOS
     // name already or not: one that has its plain form now may lose it to
     // a new sibling, and then wants this alias.
-    for (std::size_t m = 0; m < members.size(); m++) {
-      if (open[m]) continue;
-      std::uint32_t digits = DerivedDigits(members[m].hash, number);
+    for (std::size_t i = 0; i < count; i++) {
+      if ((formAt(i) & kShared) != 0 || !active[familyAt[i]]) continue;
+      std::uint32_t digits = DerivedDigits(hashAt[i], number);
       if ((filter[(digits & 0xFFFF) >> 6] >> (digits & 63) & 1) == 0) continue;
-      std::uint64_t key = DerivedKey(members[m].family, number, digits);
-      std::uint32_t slot = slotOf(key, SlotHashOf(key));
+      std::uint32_t slot = slotOf(DerivedKey(families[familyAt[i]], number, digits));
       if (slot != 0 && seen[slot - 1] < 2) seen[slot - 1]++;
     }
-    next.clear();
-    for (std::size_t u = 0; u < n; u++) {
-      if (seen[same[u]] == 1) {
-        std::uint32_t place = placeOf[unresolved[u]];
-        formAt(place) = number;
-        open[unresolved[u]] = 0;
-        given.push_back(keys[u]);
-        givenPlace.push_back(place);
-      } else {
-        next.push_back(unresolved[u]);
+    for (std::size_t i = 0; i < count; i++) {
+      if ((formAt(i) & kShared) != 0 && seen[slotOf(keyOf(i)) - 1] == 1) {
+        formAt(i) = number;
+        stillOpen--;
       }
     }
-    unresolved.swap(next);
   }
-  for (std::uint32_t u : unresolved) formAt(placeOf[u]) = kNoDosName;
-  byAlias = PlaceTableFor(given.size());
-  for (std::size_t g = 0; g < given.size(); g++) PutFree(byAlias, SlotHashOf(given[g]), givenPlace[g]);
+  std::vector<std::uint32_t>().swap(table);
+  std::vector<std::uint8_t>().swap(seen);
+  std::size_t derived = 0;
+  for (std::size_t i = 0; i < count; i++) {
+    if (formAt(i) & kShared) formAt(i) = kNoDosName;  // no alias of its own left
+    std::uint32_t form = formAt(i);
+    derived += form != kUpperForm && form != kPlainAlias && form != kNoDosName;
+  }
+  byAlias = PlaceTableFor(derived);
+  for (std::size_t i = 0; i < count; i++) {
+    std::uint32_t form = formAt(i);
+    if (form == kUpperForm || form == kPlainAlias || form == kNoDosName) continue;
+    std::uint64_t key = DerivedKey(families[familyAt[i]], form, DerivedDigits(hashAt[i], form));
+    PutFree(byAlias, SlotHashOf(key), static_cast<std::uint32_t>(i));
+  }
 }
 
 std::vector<FixedString<12>> MakeDosNames(const std::vector<std::string_view>& hostNames);
