@@ -301,7 +301,8 @@ inline bool SameWithoutCase(std::string_view a, std::string_view b) {
 // its derived alias or kNoDosName). byDosName, made by PlaceTableFor(count),
 // then finds the places of upper-case forms and plain aliases by their
 // DOS names (a shared form finds a place whose form is another, that is
-// nothing); byAlias those of derived aliases, by SlotHashOf(their key).
+// nothing); byAlias those of derived aliases, by SlotHashOf(their key),
+// or, left empty, byDosName holds them too.
 template <typename HostAt, typename AskFor, typename FormAt>
 void GiveDosNames(std::size_t count, const HostAt& hostAt, const AskFor& askFor, const FormAt& formAt,
                   std::vector<std::uint32_t>& byDosName, std::vector<std::uint32_t>& byAlias) {
@@ -370,6 +371,7 @@ void GiveDosNames(std::size_t count, const HostAt& hostAt, const AskFor& askFor,
     lastLength = plain.length;
   }
   std::uint32_t lastOwner = 0;
+  std::size_t plainSlots = 0;
   ForEachHashed(
       count, byDosName, [&](std::size_t i) { return hashes[i]; },
       [&](std::size_t i, std::uint32_t hash) {
@@ -387,6 +389,7 @@ void GiveDosNames(std::size_t count, const HostAt& hostAt, const AskFor& askFor,
         if (slot == 0) {
           slot = place + 1;
           lastOwner = place;
+          plainSlots++;
         } else {
           lastOwner = slot - 1;
           share(lastOwner);
@@ -399,80 +402,120 @@ void GiveDosNames(std::size_t count, const HostAt& hostAt, const AskFor& askFor,
   std::vector<std::uint32_t>().swap(familySlots);
 
   // The names whose derived aliases may meet those of the names that need
-  // one: all of the same family, each with its hash, made once. A
-  // directory of many names alike has most of its names here, so they are
-  // kept by place, with nothing else of theirs: a name still without a DOS
-  // name is one still marked shared.
+  // one: all of the same family. Families are apart in every alias, so
+  // each is done on its own, its names grouped in host order: a directory
+  // of many names alike holds the work for its largest family alone.
+  std::vector<std::uint32_t> firstOf(families.size() + 1, 0);
+  for (std::size_t i = 0; i < count; i++) {
+    if (formAt(i) & kShared) firstOf[familyAt[i]] = 1;
+  }
+  for (std::size_t i = 0; i < count; i++) {
+    if (firstOf[familyAt[i]] != 0) firstOf[familyAt[i]]++;
+  }
+  // Counts (plus 1) to starts: a family with names to give aliases to
+  // ends where the next one starts.
+  std::size_t grouped = 0;
   std::vector<std::uint8_t> active(families.size(), 0);
-  for (std::size_t i = 0; i < count; i++) {
-    if (formAt(i) & kShared) active[familyAt[i]] = 1;
+  for (std::size_t f = 0; f < families.size(); f++) {
+    std::size_t n = firstOf[f] != 0 ? firstOf[f] - 1 : 0;
+    active[f] = firstOf[f] != 0;
+    firstOf[f] = static_cast<std::uint32_t>(grouped);
+    grouped += n;
   }
-  std::vector<std::uint64_t> hashAt(count, 0);
-  for (std::size_t i = 0; i < count; i++) {
-    if (i + kNameAhead < count) askFor(i + kNameAhead);
-    if (active[familyAt[i]]) hashAt[i] = NameHash(hostAt(i));
+  firstOf[families.size()] = static_cast<std::uint32_t>(grouped);
+  std::vector<std::uint32_t> group(grouped);
+  {
+    std::vector<std::uint32_t> fill(firstOf.begin(), firstOf.end() - 1);
+    for (std::size_t i = 0; i < count; i++) {
+      if (active[familyAt[i]]) group[fill[familyAt[i]]++] = static_cast<std::uint32_t>(i);
+    }
   }
-  std::size_t stillOpen = shared;
+  std::vector<std::uint32_t>().swap(familyAt);
+  std::vector<std::uint64_t> hashOf;
   std::vector<std::uint32_t> table;
   std::vector<std::uint8_t> seen;
   // A bit for the digits of every key asked about: most other names are
   // told apart by their digits alone.
   std::vector<std::uint64_t> filter(1024);
-  for (std::uint32_t number = 2; number <= kLastDerived && stillOpen != 0; number++) {
-    auto keyOf = [&](std::size_t i) {
-      return DerivedKey(families[familyAt[i]], number, DerivedDigits(hashAt[i], number));
-    };
-    table = PlaceTableFor(stillOpen);
-    seen.assign(count, 0);
-    std::fill(filter.begin(), filter.end(), 0);
-    std::size_t mask = table.size() - 1;
-    // The slot of a key among those of the names still without a DOS
-    // name: 1 + the place of the first of them with that key, or 0.
-    auto slotOf = [&](std::uint64_t key) -> std::uint32_t& {
-      for (std::size_t at = SlotHashOf(key) & mask;; at = (at + 1) & mask) {
-        if (table[at] == 0 || keyOf(table[at] - 1) == key) return table[at];
-      }
-    };
-    for (std::size_t i = 0; i < count; i++) {
-      if ((formAt(i) & kShared) == 0) continue;
-      std::uint64_t key = keyOf(i);
-      std::uint32_t digits = static_cast<std::uint32_t>(key) & 0xFFFF;
-      filter[digits >> 6] |= std::uint64_t{1} << (digits & 63);
-      std::uint32_t& slot = slotOf(key);
-      if (slot == 0) slot = static_cast<std::uint32_t>(i + 1);
-      if (seen[slot - 1] < 2) seen[slot - 1]++;
+  for (std::size_t f = 0; f < families.size(); f++) {
+    if (!active[f]) continue;
+    const std::uint32_t* places = group.data() + firstOf[f];
+    std::size_t n = firstOf[f + 1] - firstOf[f], stillOpen = 0;
+    hashOf.resize(n);
+    for (std::size_t m = 0; m < n; m++) {
+      if (m + kNameAhead < n) askFor(places[m + kNameAhead]);
+      hashOf[m] = NameHash(hostAt(places[m]));
+      stillOpen += (formAt(places[m]) & kShared) != 0;
     }
-    // Every other name of those families counts too, whether it has a DOS
-    // name already or not: one that has its plain form now may lose it to
-    // a new sibling, and then wants this alias.
-    for (std::size_t i = 0; i < count; i++) {
-      if ((formAt(i) & kShared) != 0 || !active[familyAt[i]]) continue;
-      std::uint32_t digits = DerivedDigits(hashAt[i], number);
-      if ((filter[(digits & 0xFFFF) >> 6] >> (digits & 63) & 1) == 0) continue;
-      std::uint32_t slot = slotOf(DerivedKey(families[familyAt[i]], number, digits));
-      if (slot != 0 && seen[slot - 1] < 2) seen[slot - 1]++;
-    }
-    for (std::size_t i = 0; i < count; i++) {
-      if ((formAt(i) & kShared) != 0 && seen[slotOf(keyOf(i)) - 1] == 1) {
-        formAt(i) = number;
-        stillOpen--;
+    auto open = [&](std::size_t m) { return (formAt(places[m]) & kShared) != 0; };
+    for (std::uint32_t number = 2; number <= kLastDerived && stillOpen != 0; number++) {
+      // Within a family a key is its number and digits.
+      auto keyOf = [&](std::size_t m) { return DerivedKey(0, number, DerivedDigits(hashOf[m], number)); };
+      table = PlaceTableFor(stillOpen);
+      seen.assign(n, 0);
+      std::fill(filter.begin(), filter.end(), 0);
+      std::size_t mask = table.size() - 1;
+      // The slot of a key among those of the names still without a DOS
+      // name: 1 + the first of them with that key, or 0.
+      auto slotOf = [&](std::uint64_t key) -> std::uint32_t& {
+        for (std::size_t at = SlotHashOf(key) & mask;; at = (at + 1) & mask) {
+          if (table[at] == 0 || keyOf(table[at] - 1) == key) return table[at];
+        }
+      };
+      for (std::size_t m = 0; m < n; m++) {
+        if (!open(m)) continue;
+        std::uint64_t key = keyOf(m);
+        std::uint32_t digits = static_cast<std::uint32_t>(key) & 0xFFFF;
+        filter[digits >> 6] |= std::uint64_t{1} << (digits & 63);
+        std::uint32_t& slot = slotOf(key);
+        if (slot == 0) slot = static_cast<std::uint32_t>(m + 1);
+        if (seen[slot - 1] < 2) seen[slot - 1]++;
       }
+      // Every other name of the family counts too, whether it has a DOS
+      // name already or not: one that has its plain form now may lose it
+      // to a new sibling, and then wants this alias.
+      for (std::size_t m = 0; m < n; m++) {
+        if (open(m)) continue;
+        std::uint32_t digits = DerivedDigits(hashOf[m], number);
+        if ((filter[(digits & 0xFFFF) >> 6] >> (digits & 63) & 1) == 0) continue;
+        std::uint32_t slot = slotOf(DerivedKey(0, number, digits));
+        if (slot != 0 && seen[slot - 1] < 2) seen[slot - 1]++;
+      }
+      for (std::size_t m = 0; m < n; m++) {
+        if (open(m) && seen[slotOf(keyOf(m)) - 1] == 1) {
+          formAt(places[m]) = number;
+          stillOpen--;
+        }
+      }
+    }
+    for (std::size_t m = 0; m < n; m++) {
+      if (open(m)) formAt(places[m]) = kNoDosName;  // no alias of its own left
     }
   }
+  std::vector<std::uint64_t>().swap(hashOf);
   std::vector<std::uint32_t>().swap(table);
   std::vector<std::uint8_t>().swap(seen);
+  // The table of derived aliases, their keys made again from the names.
   std::size_t derived = 0;
-  for (std::size_t i = 0; i < count; i++) {
-    if (formAt(i) & kShared) formAt(i) = kNoDosName;  // no alias of its own left
-    std::uint32_t form = formAt(i);
+  for (std::uint32_t place : group) {
+    std::uint32_t form = formAt(place);
     derived += form != kUpperForm && form != kPlainAlias && form != kNoDosName;
   }
-  byAlias = PlaceTableFor(derived);
-  for (std::size_t i = 0; i < count; i++) {
-    std::uint32_t form = formAt(i);
-    if (form == kUpperForm || form == kPlainAlias || form == kNoDosName) continue;
-    std::uint64_t key = DerivedKey(families[familyAt[i]], form, DerivedDigits(hashAt[i], form));
-    PutFree(byAlias, SlotHashOf(key), static_cast<std::uint32_t>(i));
+  // They share the table of plain forms where it has room (a lookup tells
+  // them apart by their forms): a directory of many names alike holds one
+  // table, not two.
+  std::vector<std::uint32_t>* into = &byDosName;
+  if ((plainSlots + derived) * 5 > byDosName.size() * 4) {
+    byAlias = PlaceTableFor(derived);
+    into = &byAlias;
+  }
+  for (std::size_t f = 0; f < families.size(); f++) {
+    for (std::size_t m = firstOf[f]; active[f] && m < firstOf[f + 1]; m++) {
+      std::uint32_t place = group[m], form = formAt(place);
+      if (form == kUpperForm || form == kPlainAlias || form == kNoDosName) continue;
+      std::uint64_t key = DerivedKey(families[f], form, DerivedDigits(NameHash(hostAt(place)), form));
+      PutFree(*into, SlotHashOf(key), place);
+    }
   }
 }
 

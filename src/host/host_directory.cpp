@@ -91,9 +91,11 @@ int HostListing::Find(std::string_view component) const {
     return tilde && entries[at].form == kPlainAlias && SameWithoutCase(DosName(at).View(), component);
   });
   if (byDosName[dos] != 0) return static_cast<int>(byDosName[dos] - 1);
-  if (std::uint64_t key = tilde && !byAlias.empty() ? DerivedKeyOfText(component) : 0; key != 0) {
-    std::uint32_t derived = byAlias[PlaceSlot(byAlias, SlotHashOf(key), [&](std::uint32_t at) {
-      return DerivedKeyOf(HostName(at), entries[at].form) == key;
+  if (std::uint64_t key = tilde ? DerivedKeyOfText(component) : 0; key != 0) {
+    const std::vector<std::uint32_t>& table = byAlias.empty() ? byDosName : byAlias;
+    std::uint32_t derived = table[PlaceSlot(table, SlotHashOf(key), [&](std::uint32_t at) {
+      std::uint32_t form = entries[at].form;
+      return form > kPlainAlias && form <= kLastDerived && DerivedKeyOf(HostName(at), form) == key;
     })];
     if (derived != 0) return static_cast<int>(derived - 1);
   }

@@ -27,7 +27,7 @@ struct HostListing {
   std::string names;
   std::vector<HostDirEntry> entries;
   std::vector<std::uint32_t> byDosName;  // upper-case forms and plain aliases
-  std::vector<std::uint32_t> byAlias;    // derived aliases
+  std::vector<std::uint32_t> byAlias;    // derived aliases, where byDosName has no room for them
   // Only a long name asked for in another case needs it: made on first
   // use, of the names with aliases.
   mutable std::vector<std::uint32_t> byUpperHostName;
