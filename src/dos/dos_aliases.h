@@ -285,7 +285,7 @@ inline bool SameWithoutCase(std::string_view a, std::string_view b) {
 //   extension, a twin in another letter case).
 // - Otherwise it has a derived alias, made from the name alone: one or two
 //   characters of the base, four letters or digits of a hash of the whole
-//   host name, ~2 and the extension (EXQ7Z2~2.QC); while another name of
+//   host name, ~2 and the extension (EXZLPN~2.QC); while another name of
 //   the directory derives that same ~2 alias, neither has it and each
 //   tries ~3 with other digits, and so on to ~9. Past ~9 it has no DOS name.
 // - A valid 8.3 host name in the shape of a derived alias has no plain
@@ -431,6 +431,15 @@ void GiveDosNames(std::size_t count, const HostAt& hostAt, const AskFor& askFor,
     }
   }
   std::vector<std::uint32_t>().swap(familyAt);
+  // The derived aliases share the table of plain forms where it has room
+  // for as many as there are names that want one (a lookup tells them
+  // apart by their forms): a directory of many names alike holds one
+  // table, not two.
+  std::vector<std::uint32_t>* into = &byDosName;
+  if ((plainSlots + shared) * 5 > byDosName.size() * 4) {
+    byAlias = PlaceTableFor(shared);
+    into = &byAlias;
+  }
   std::vector<std::uint64_t> hashOf;
   std::vector<std::uint32_t> table;
   std::vector<std::uint8_t> seen;
@@ -489,32 +498,13 @@ void GiveDosNames(std::size_t count, const HostAt& hostAt, const AskFor& askFor,
       }
     }
     for (std::size_t m = 0; m < n; m++) {
-      if (open(m)) formAt(places[m]) = kNoDosName;  // no alias of its own left
-    }
-  }
-  std::vector<std::uint64_t>().swap(hashOf);
-  std::vector<std::uint32_t>().swap(table);
-  std::vector<std::uint8_t>().swap(seen);
-  // The table of derived aliases, their keys made again from the names.
-  std::size_t derived = 0;
-  for (std::uint32_t place : group) {
-    std::uint32_t form = formAt(place);
-    derived += form != kUpperForm && form != kPlainAlias && form != kNoDosName;
-  }
-  // They share the table of plain forms where it has room (a lookup tells
-  // them apart by their forms): a directory of many names alike holds one
-  // table, not two.
-  std::vector<std::uint32_t>* into = &byDosName;
-  if ((plainSlots + derived) * 5 > byDosName.size() * 4) {
-    byAlias = PlaceTableFor(derived);
-    into = &byAlias;
-  }
-  for (std::size_t f = 0; f < families.size(); f++) {
-    for (std::size_t m = firstOf[f]; active[f] && m < firstOf[f + 1]; m++) {
-      std::uint32_t place = group[m], form = formAt(place);
-      if (form == kUpperForm || form == kPlainAlias || form == kNoDosName) continue;
-      std::uint64_t key = DerivedKey(families[f], form, DerivedDigits(NameHash(hostAt(place)), form));
-      PutFree(*into, SlotHashOf(key), place);
+      std::uint32_t form = formAt(places[m]);
+      if (form & kShared) {
+        formAt(places[m]) = kNoDosName;  // no alias of its own left
+      } else if (form != kUpperForm && form != kPlainAlias) {
+        std::uint64_t key = DerivedKey(families[f], form, DerivedDigits(hashOf[m], form));
+        PutFree(*into, SlotHashOf(key), places[m]);
+      }
     }
   }
 }
