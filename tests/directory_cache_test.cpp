@@ -379,10 +379,38 @@ TEST(DirectoryCache, TheDosNamesOfAListingFindTheirEntriesAndNeverMove) {
       EXPECT_EQ(now[found], host) << dos << " moved from " << host;
     }
   }
-  EXPECT_EQ(listing->Find("EXTRAS~1.QC"), -1);
   auto nowAt = [&](const char* name) { return static_cast<int>(std::find(now.begin(), now.end(), name) - now.begin()); };
+  // The names given before still find their entries in this run, also
+  // where the new listing gives them other names...
+  for (const auto& [host, dos] : before) {
+    if (nowAt(host.c_str()) < static_cast<int>(now.size())) {
+      EXPECT_EQ(listing->Find(dos), nowAt(host.c_str())) << dos;
+    }
+  }
+  EXPECT_EQ(listing->Find("EXTRAS~1.QC"), nowAt("extras_long_name.qc"));
+  EXPECT_NE(listing->DosName(nowAt("extras_long_name.qc")).View(), "EXTRAS~1.QC");
   EXPECT_EQ(listing->Find("DEFS.QC"), nowAt("DEFS.QC"));  // the twin gone, it is alone again
   EXPECT_EQ(listing->Find("extras_long_name.qc"), nowAt("extras_long_name.qc"));
+  // ... and once more changed, still.
+  tree.File("extras_aaa.qc", "");
+  LetTheStampAge();
+  cache.BeginCall();
+  listing = cache.Get(tree.Root());
+  ASSERT_NE(listing, nullptr);
+  now = HostNames(*listing);
+  EXPECT_EQ(listing->Find("EXTRAS~1.QC"), nowAt("extras_long_name.qc"));
+  // A name the entry gave up before the run began names nothing.
+  HostDirectoryCache nextRun;
+  const HostListing* next = nextRun.Get(tree.Root());
+  ASSERT_NE(next, nullptr);
+  EXPECT_EQ(next->Find("EXTRAS~1.QC"), -1);
+  // Gone, its given name names nothing either.
+  ASSERT_EQ(unlink(tree.Path("extras_long_name.qc").c_str()), 0);
+  LetTheStampAge();
+  cache.BeginCall();
+  listing = cache.Get(tree.Root());
+  ASSERT_NE(listing, nullptr);
+  EXPECT_EQ(listing->Find("EXTRAS~1.QC"), -1);
 }
 
 }  // namespace

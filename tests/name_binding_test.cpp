@@ -95,16 +95,15 @@ TEST(NameBinding, TheMenusNameNeverEditsASiblingMadeMeanwhile) {
   std::vector<Call> calls = Calls(tree, "edit.log");
   ASSERT_EQ(calls.size(), 1u);
   ASSERT_EQ(calls[0].size(), 2u);
-  // The name finds nothing now, and goes to the editor as typed, as any
-  // name that names no file does.
-  EXPECT_EQ(calls[0], (Call{tree.Path("quake/mymod"), "extras~1.qc"}));
+  // The name the menu shows still names its file in this run.
+  EXPECT_EQ(calls[0], (Call{tree.Path("quake/mymod"), "extras_long_name.qc"}));
 }
 
 // The patch chosen as MYLONG~1; a directory MyLongAAA with a PROGS.SRC
 // appears beside it while the menu is up. "M" edits the chosen patch's
-// PROGS.SRC; a command that goes back into the patch directory by its DOS
-// name finds it no more and ends the program with error 3, never working
-// on in MyLongAAA.
+// PROGS.SRC, and a command that goes back into the patch directory by its
+// DOS name finds that one, never MyLongAAA. The next run, TALMEX.INI's
+// name finds nothing.
 TEST(NameBinding, ThePatchDirectoryNeverBecomesASiblingMadeMeanwhile) {
   DosTree tree;
   AddMenuWorld(tree);
@@ -116,12 +115,15 @@ TEST(NameBinding, ThePatchDirectoryNeverBecomesASiblingMadeMeanwhile) {
   shell.Send("M\r");
   ASSERT_TRUE(shell.WaitFor("Enter choice:")) << shell.Out();
   shell.Send("L\r");
+  shell.Send("\r");
+  shell.Send("M\r");
+  shell.Send("Q\r");
   TalmexResult result = shell.Finish();
+  EXPECT_EQ(result.exitCode, 0) << result.out;
+  EXPECT_EQ(result.out.find("Runtime error"), std::string::npos) << result.out;
   std::vector<Call> calls = Calls(tree, "edit.log");
-  ASSERT_EQ(calls.size(), 1u);
-  EXPECT_EQ(calls[0][0], tree.Path("quake/MyLongDir"));
-  EXPECT_EQ(result.exitCode, 3) << result.out;
-  EXPECT_NE(result.out.find("Runtime error 003 at "), std::string::npos) << result.out;
+  ASSERT_EQ(calls.size(), 2u) << result.out;
+  for (const Call& call : calls) EXPECT_EQ(call[0], tree.Path("quake/MyLongDir"));
 }
 
 }  // namespace

@@ -293,8 +293,9 @@ inline bool SameWithoutCase(std::string_view a, std::string_view b) {
 // So a DOS name is given only to a name that alone can have it, whatever
 // else lies beside it: while an entry exists, no other entry is ever
 // given the DOS name it had. A sibling that shares a plain form takes it
-// from both, and the old name then names nothing; the order of the names
-// plays no part.
+// from both, and the old name then names nothing (the host's listing
+// cache keeps it naming its entry for the rest of a run); the order of the
+// names plays no part.
 //
 // hostAt(i) is the host name of place i, askFor(i) asks for it ahead of
 // its use; formAt(i) gets its form (kUpperForm, kPlainAlias, the number of

@@ -71,6 +71,32 @@ void SortNames(KeyedName* first, KeyedName* last, std::size_t offset, std::strin
   }
 }
 
+// The DOS names that earlier, which still exist in fresh, had and have
+// no more. Both are in host byte order, and a host name's DOS name
+// follows from its form alone, so a walk side by side compares forms.
+std::vector<HostListing::GivenName> GivenNames(const HostListing& earlier, const HostListing& fresh) {
+  std::vector<HostListing::GivenName> given;
+  for (const HostListing::GivenName& name : earlier.given) {
+    int now = fresh.FindHost(name.hostName);
+    if (now >= 0 && (fresh.entries[now].form == kNoDosName || fresh.DosName(now) != name.dosName)) given.push_back(name);
+  }
+  for (std::size_t i = 0, j = 0; i < earlier.entries.size() && j < fresh.entries.size();) {
+    std::string_view was = earlier.HostName(i), is = fresh.HostName(j);
+    if (was < is) {
+      i++;
+    } else if (is < was) {
+      j++;
+    } else {
+      if (earlier.entries[i].form != fresh.entries[j].form && earlier.entries[i].form != kNoDosName) {
+        given.push_back({earlier.DosName(i), std::string(was)});
+      }
+      i++;
+      j++;
+    }
+  }
+  return given;
+}
+
 // Below this the names of a small directory are kept without room to
 // spare: what the read asked for ahead would stay touched in the heap, a
 // page a listing where "L" keeps thousands.
@@ -82,6 +108,9 @@ FixedString<12> HostListing::DosName(std::size_t at) const { return DosNameOf(Ho
 
 int HostListing::Find(std::string_view component) const {
   if (entries.empty()) return -1;
+  for (const GivenName& name : given) {
+    if (SameWithoutCase(name.dosName.View(), component)) return FindHost(name.hostName);
+  }
   std::uint32_t hash = HashOf(component);
   // Only a component with a tilde can be an alias: the others are never
   // made.
@@ -219,14 +248,18 @@ const HostListing* HostDirectoryCache::Get(const std::string& hostDir) {
             (byDosName.size() + byAlias.size()) * sizeof(std::uint32_t) + sizeof(Cached);
   heldBytes_ += c.bytes;
 
-  HostListing& listing = c.listing;
-  listing.names = std::move(names);
-  listing.entries = std::move(entries);
-  listing.byDosName = std::move(byDosName);
-  listing.byAlias = std::move(byAlias);
-  listing.byUpperHostName.clear();
-  listing.byUpperHostName.shrink_to_fit();
-  return &listing;
+  HostListing fresh;
+  fresh.names = std::move(names);
+  fresh.entries = std::move(entries);
+  fresh.byDosName = std::move(byDosName);
+  fresh.byAlias = std::move(byAlias);
+  if (!c.listing.entries.empty()) fresh.given = GivenNames(c.listing, fresh);
+  for (const HostListing::GivenName& name : fresh.given) {
+    c.bytes += sizeof(name) + name.hostName.size();
+    heldBytes_ += sizeof(name) + name.hostName.size();
+  }
+  c.listing = std::move(fresh);
+  return &c.listing;
 }
 
 void HostDirectoryCache::Keep(const std::string& hostDir) {

@@ -31,6 +31,14 @@ struct HostListing {
   // Only a long name asked for in another case needs it: made on first
   // use, of the names with aliases.
   mutable std::vector<std::uint32_t> byUpperHostName;
+  // DOS names this session gave entries that still exist but have another
+  // DOS name now (a sibling took their plain form away): what the shell
+  // showed or stored keeps naming its entry until the run ends.
+  struct GivenName {
+    FixedString<12> dosName;
+    std::string hostName;
+  };
+  std::vector<GivenName> given;
 
   std::string_view HostName(std::size_t at) const {
     return std::string_view(names.data() + entries[at].nameAt, entries[at].nameLength);
