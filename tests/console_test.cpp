@@ -185,7 +185,7 @@ void EchoLines(HostConsole& console) {
   console.Start();
   for (;;) {
     console.Write("> ");
-    ShellString line = console.ReadLine();
+    ShellString line = console.ReadTypedLine();
     if (line == "quit") console.Exit(3);
     console.Write("[" + line + "]");
     console.EndLine();
@@ -306,7 +306,7 @@ TEST(ConsoleOnTerminal, KeysTypedDuringAPauseStayForTheNextRead) {
     console.Write("waiting");
     console.Pause(300);
     console.Write("|");
-    console.Exit(console.ReadLine() == "early" ? 4 : 5);
+    console.Exit(console.ReadTypedLine() == "early" ? 4 : 5);
   });
   ASSERT_TRUE(session.WaitFor("waiting"));
   session.Type("early\r");

@@ -41,7 +41,7 @@ void HostConsole::Flush() {
   os::NoteCursorAtLineStart(writer_.Column() == 0);
 }
 
-ShellString HostConsole::ReadLine() {
+ShellString HostConsole::ReadTypedLine() {
   os::EnterShellMode(true);
   editor_.Begin();
   for (;;) {

@@ -23,7 +23,7 @@ class HostConsole {
   void Flush();
   // Ends the process with exit code 255 when the input is gone or Ctrl-C
   // is typed.
-  ShellString ReadLine();
+  ShellString ReadTypedLine();
   void Pause(std::uint16_t milliseconds);
 
   // Around a child program: the terminal mode and signal handling found at

@@ -71,8 +71,9 @@ HostDos::HostDos(int argc, char** argv) {
   for (int i = 1; i < argc; i++) args_.emplace_back(argv[i]);
   std::string error;
   std::optional<std::string> mapping = os::Environment("TALMEX_DRIVES");
+  std::optional<std::string> cwd = os::WorkingDirectory();
   if (!drives_.Configure(mapping ? mapping->c_str() : nullptr, error) ||
-      !drives_.StartAt(os::WorkingDirectory(), error)) {
+      !(cwd ? drives_.StartAt(*cwd, error) : (error = "the working directory cannot be read", false))) {
     os::EndShell(2, "talmex: " + error + "\n");
   }
   // The working directory is the current DOS directory from here on.
@@ -172,7 +173,7 @@ void HostDos::Write(std::string_view text) { console_.Write(text); }
 void HostDos::EndLine() { console_.EndLine(); }
 // The user may have changed the disk meanwhile, from elsewhere.
 ShellString HostDos::ReadConsoleLine() {
-  ShellString line = console_.ReadLine();
+  ShellString line = console_.ReadTypedLine();
   drives_.BeginCommand();
   return line;
 }

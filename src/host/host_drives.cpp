@@ -57,7 +57,7 @@ std::uint32_t DosStamp(const os::LocalTime& local) {
 bool Describe(const std::string& hostPath, std::string_view hostName, const FixedString<12>& dosName,
               std::uint8_t mask, FileEntry& entry) {
   os::EntryInfo info;
-  if (!os::Describe(hostPath, hostName, info)) return false;
+  if (!os::StatEntry(hostPath, hostName, info)) return false;
   std::uint8_t attr = 0;
   if (info.kind == os::EntryKind::kDirectory) attr |= kAttrDirectory;
   if (info.kind == os::EntryKind::kFile) attr |= kAttrArchive;
@@ -77,7 +77,7 @@ bool Describe(const std::string& hostPath, std::string_view hostName, const Fixe
 
 bool IsDirectory(const std::string& hostPath) {
   os::EntryInfo info;
-  return os::Describe(hostPath, std::string_view(), info) && info.kind == os::EntryKind::kDirectory;
+  return os::StatEntry(hostPath, std::string_view(), info) && info.kind == os::EntryKind::kDirectory;
 }
 
 // "." and ".." folded by the text alone, "/" between components; a

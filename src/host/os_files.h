@@ -37,7 +37,7 @@ struct EntryInfo {
 
 // The entry a path names, links followed; name is its last component as
 // listed. False when it cannot be seen.
-bool Describe(const std::string& path, std::string_view name, EntryInfo& info);
+bool StatEntry(const std::string& path, std::string_view name, EntryInfo& info);
 
 enum class Access : std::uint8_t { kRead, kWrite, kReadWrite };
 
@@ -68,7 +68,8 @@ std::vector<std::pair<char, std::string>> DefaultDrives();
 // The canonical path of a directory, links followed ("" for the POSIX
 // root); nothing when it is missing or no directory.
 std::optional<std::string> RealDirectory(const std::string& path);
-std::string WorkingDirectory();
+// Nothing when the host cannot say it (a removed directory, no access).
+std::optional<std::string> WorkingDirectory();
 DosStatus ChangeWorkingDirectory(const std::string& path);
 
 // A path of a host path list (PATH) made absolute against the working

@@ -19,6 +19,9 @@ std::optional<std::string> Environment(std::string_view name);
 // InstalledBridgesDir finds it from that name.
 void NoteInvocation(const char* argv0);
 
+// The bridges, each a program that stands in for the DOS one of its name.
+inline constexpr std::string_view kBridgeNames[] = {"EDIT.COM", "QCCDOS.EXE", "QUAKE.EXE"};
+
 // Where the bridges lie when the shell runs installed: share/talmex/tools
 // beside its bin/ on POSIX, tools\ beside talmex.exe on Windows; "" when
 // they are not there (a shell run from the build tree).

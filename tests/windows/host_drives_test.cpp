@@ -46,7 +46,7 @@ class WindowsDrives : public ::testing::Test {
   HostDrives& Start(const std::string& mapping) {
     std::string error;
     EXPECT_TRUE(drives_.Configure(mapping.c_str(), error)) << error;
-    EXPECT_TRUE(drives_.StartAt(SharedPath(fs::path(Native("Quake World/MyMod")).wstring()), error)) << error;
+    EXPECT_TRUE(drives_.StartAt(NarrowPath(fs::path(Native("Quake World/MyMod")).wstring()), error)) << error;
     return drives_;
   }
 
@@ -76,7 +76,7 @@ TEST_F(WindowsDrives, NamesResolveToTheFilesOwnSpelling) {
       {"..\\..\\QUAKE.EXE", kDosPathNotFound, ""},
       {"X:\\QUAKE.EXE", kDosInvalidDrive, ""},
   };
-  std::string quake = SharedPath(fs::path(Native("Quake World")).wstring());
+  std::string quake = NarrowPath(fs::path(Native("Quake World")).wstring());
   for (const Case& c : cases) {
     HostDrives::Resolved where = drives.Resolve(c.name);
     EXPECT_EQ(where.status, c.status) << c.name;
@@ -112,14 +112,14 @@ TEST_F(WindowsDrives, PathInDosForm) {
   std::string list = Native("Quake World/MyMod") + ";\"" + Native("Quake World/id1") + "\";" + "C:\\windows;" +
                      Native("Quake World/MyMod/Sub Dir/../Sub Dir") + ";" + Native("Quake World/ID1");
   EXPECT_EQ(DosPathList(drives, list, ""), "Q:\\MYMOD;Q:\\ID1;Q:\\MYMOD\\SUBDIR~1;Q:\\ID1");
-  EXPECT_EQ(drives.DosPathOf(SharedPath(fs::path(Native("Quake World")).wstring())), std::optional<std::string>("Q:\\"));
+  EXPECT_EQ(drives.DosPathOf(NarrowPath(fs::path(Native("Quake World")).wstring())), std::optional<std::string>("Q:\\"));
 }
 
 // Unmapped, the letters are the machine's drives over their roots.
 TEST_F(WindowsDrives, WithoutMappingTheMachinesDrives) {
   std::string error;
   ASSERT_TRUE(drives_.Configure(nullptr, error)) << error;
-  ASSERT_TRUE(drives_.StartAt(SharedPath(fs::path(Native("Quake World/MyMod")).wstring()), error)) << error;
+  ASSERT_TRUE(drives_.StartAt(NarrowPath(fs::path(Native("Quake World/MyMod")).wstring()), error)) << error;
   std::string native = Native("Quake World/MyMod");
   EXPECT_EQ(drives_.CurrentDrive(), native[0]);
   HostDrives::Resolved windows = drives_.Resolve("C:\\WINDOWS");
@@ -135,7 +135,7 @@ TEST_F(WindowsDrives, MappingsThatFail) {
   EXPECT_EQ(error, "TALMEX_DRIVES: no such directory in entry \"Q=" + Native("nosuch") + "\"");
   EXPECT_FALSE(drives_.Configure("Q", error));
   ASSERT_TRUE(drives_.Configure(("Q=" + Native("Quake World/id1")).c_str(), error));
-  EXPECT_FALSE(drives_.StartAt(SharedPath(fs::path(Native("Quake World/MyMod")).wstring()), error));
+  EXPECT_FALSE(drives_.StartAt(NarrowPath(fs::path(Native("Quake World/MyMod")).wstring()), error));
 }
 
 }  // namespace

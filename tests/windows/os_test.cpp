@@ -28,7 +28,7 @@ class WindowsOs : public ::testing::Test {
   void TearDown() override { RemoveTestDir(root_); }
   // The shared form of a path below the root: UTF-8, "/".
   std::string Shared(const std::string& relative = "") const {
-    std::string path = SharedPath(root_.wstring());
+    std::string path = NarrowPath(root_.wstring());
     return relative.empty() ? path : path + "/" + relative;
   }
   void File(const std::string& relative, const std::string& bytes) const {
@@ -60,11 +60,11 @@ TEST(WindowsPaths, SpellingsAcrossTheBoundary) {
   for (const Case& c : cases) {
     EXPECT_EQ(WidePath(c.shared), c.wide) << c.shared;
     EXPECT_EQ(os::NativePath(c.shared), c.native) << c.shared;
-    EXPECT_EQ(SharedPath(c.wide), c.shared) << c.shared;
+    EXPECT_EQ(NarrowPath(c.wide), c.shared) << c.shared;
   }
   // What GetFinalPathNameByHandleW and GetFullPathNameW hand back.
-  EXPECT_EQ(SharedPath(L"\\\\?\\C:\\Games\\"), "C:/Games");
-  EXPECT_EQ(SharedPath(L"\\\\?\\UNC\\server\\share"), "//server/share");
+  EXPECT_EQ(NarrowPath(L"\\\\?\\C:\\Games\\"), "C:/Games");
+  EXPECT_EQ(NarrowPath(L"\\\\?\\UNC\\server\\share"), "//server/share");
   EXPECT_EQ(WideEntriesOf("C:"), L"C:\\*");
   EXPECT_EQ(WideEntriesOf("C:/Games"), L"C:\\Games\\*");
   EXPECT_EQ(os::PathListSeparator(), ';');
@@ -85,7 +85,7 @@ TEST_F(WindowsOs, AttributesComeFromTheFileSystem) {
     File(c.name, "12345");
     ASSERT_TRUE(SetFileAttributesW(WidePath(Shared(c.name)).c_str(), c.attributes));
     os::EntryInfo info;
-    ASSERT_TRUE(os::Describe(Shared(c.name), c.name, info)) << c.name;
+    ASSERT_TRUE(os::StatEntry(Shared(c.name), c.name, info)) << c.name;
     EXPECT_EQ(info.kind, os::EntryKind::kFile) << c.name;
     EXPECT_EQ(info.size, 5u) << c.name;
     EXPECT_EQ(info.hidden, c.hidden) << c.name;
@@ -94,11 +94,11 @@ TEST_F(WindowsOs, AttributesComeFromTheFileSystem) {
   }
   fs::create_directory(root_ / "SUB");
   os::EntryInfo dir;
-  ASSERT_TRUE(os::Describe(Shared("SUB"), "SUB", dir));
+  ASSERT_TRUE(os::StatEntry(Shared("SUB"), "SUB", dir));
   EXPECT_EQ(dir.kind, os::EntryKind::kDirectory);
   EXPECT_EQ(dir.size, 0u);
   os::EntryInfo none;
-  EXPECT_FALSE(os::Describe(Shared("MISSING.QC"), "MISSING.QC", none));
+  EXPECT_FALSE(os::StatEntry(Shared("MISSING.QC"), "MISSING.QC", none));
 }
 
 TEST_F(WindowsOs, TheStampIsLocalTime) {
@@ -113,7 +113,7 @@ TEST_F(WindowsOs, TheStampIsLocalTime) {
   ASSERT_TRUE(SetFileTime(file, nullptr, nullptr, &stamp));
   CloseHandle(file);
   os::EntryInfo info;
-  ASSERT_TRUE(os::Describe(Shared("PROGS.DAT"), "PROGS.DAT", info));
+  ASSERT_TRUE(os::StatEntry(Shared("PROGS.DAT"), "PROGS.DAT", info));
   EXPECT_EQ(info.modified.year, 2024);
   EXPECT_EQ(info.modified.month, 2);
   EXPECT_EQ(info.modified.day, 29);
@@ -230,7 +230,7 @@ TEST_F(WindowsOs, ListingsKeepEveryNameInUtf8) {
   // Each name opens again as listed.
   for (const std::string& name : names) {
     os::EntryInfo info;
-    EXPECT_TRUE(os::Describe(Shared(name), name, info)) << name;
+    EXPECT_TRUE(os::StatEntry(Shared(name), name, info)) << name;
   }
 
   ASSERT_TRUE(os::ReadDirectory(Shared("SUB"), text, starts, stamp));
@@ -271,9 +271,9 @@ TEST_F(WindowsOs, RealDirectoriesAreCanonical) {
   EXPECT_FALSE(os::RealDirectory(Shared("Quake/FILE.QC")));
   EXPECT_FALSE(os::RealDirectory(Shared("Quake/MISSING")));
 
-  std::string before = os::WorkingDirectory();
+  std::string before = os::WorkingDirectory().value();
   ASSERT_EQ(os::ChangeWorkingDirectory(Shared("Quake")), kDosOk);
-  EXPECT_EQ(os::WorkingDirectory(), Shared("Quake"));
+  EXPECT_EQ(os::WorkingDirectory(), std::optional<std::string>(Shared("Quake")));
   EXPECT_EQ(os::AbsolutePath("MixedCase"), Shared("Quake/MixedCase"));
   EXPECT_EQ(os::AbsolutePath("..\\Quake\\.\\MixedCase"), Shared("Quake/MixedCase"));
   EXPECT_EQ(os::ChangeWorkingDirectory(Shared("Quake/MISSING")), kDosFileNotFound);

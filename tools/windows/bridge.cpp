@@ -5,11 +5,15 @@
 #include <windows.h>
 #include <shellapi.h>
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "host/os_files.h"
+#include "host/os_process.h"
 #include "host/windows/command_line.h"
+#include "host/windows/wide.h"
 
 namespace {
 
@@ -28,17 +32,7 @@ bool EndsWith(std::wstring_view text, std::wstring_view end) {
   return text.size() >= end.size() && SameText(text.substr(text.size() - end.size()), end);
 }
 
-std::wstring Env(const wchar_t* name) {
-  std::wstring value(256, L'\0');
-  for (;;) {
-    DWORD n = GetEnvironmentVariableW(name, value.data(), static_cast<DWORD>(value.size()));
-    if (n < value.size()) {
-      value.resize(n);
-      return value;
-    }
-    value.resize(n);
-  }
-}
+std::wstring Env(std::string_view name) { return Wide(os::Environment(name).value_or(std::string())); }
 
 std::wstring ModulePath() {
   std::wstring path(MAX_PATH, L'\0');
@@ -72,15 +66,8 @@ std::wstring Joined(std::wstring directory, std::wstring_view name) {
   return directory + std::wstring(name);
 }
 
-std::wstring FullPath(const std::wstring& path) {
-  DWORD n = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
-  if (n == 0) return path;
-  std::wstring full(n, L'\0');
-  n = GetFullPathNameW(path.c_str(), n, full.data(), nullptr);
-  full.resize(n);
-  while (full.size() > 3 && (full.back() == L'\\' || full.back() == L'/')) full.pop_back();
-  return full;
-}
+// Without a trailing separator, except at a root (C:\).
+std::wstring FullPath(const std::wstring& path) { return WidePath(os::AbsolutePath(Narrow(path))); }
 
 bool IsFile(const std::wstring& path) {
   DWORD attributes = GetFileAttributesW(path.c_str());
@@ -107,9 +94,7 @@ void Say(std::wstring_view text) {
     WriteConsoleW(err, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
     return;
   }
-  int n = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
-  std::string bytes(n, '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), bytes.data(), n, nullptr, nullptr);
+  std::string bytes = Narrow(text);
   WriteFile(err, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
 }
 
@@ -143,7 +128,7 @@ void SayAndWait(std::wstring_view text) {
 // The first file NAME in the directories of PATH for which keep(file) holds.
 std::wstring FindOnPath(std::wstring_view name, bool (*keep)(const std::wstring&, const std::wstring&),
                         const std::wstring& self) {
-  std::wstring path = Env(L"PATH");
+  std::wstring path = Env("PATH");
   std::size_t start = 0;
   while (start <= path.size()) {
     std::size_t end = path.find(L';', start);
@@ -173,6 +158,26 @@ std::wstring Resolve(const std::wstring& program) {
   if (program.find_first_of(L"\\/:") != std::wstring::npos) return program;
   std::wstring found = FindOnPath(program, NotOurs, L"");
   return found.empty() ? program : found;
+}
+
+// The program that variable names (along PATH when it has no directory),
+// else the first of names that find gives; lookedFor says what was tried.
+template <typename Find>
+std::wstring ChooseProgram(std::string_view variable, std::initializer_list<const wchar_t*> names, Find find,
+                           std::wstring& lookedFor) {
+  std::wstring chosen = Env(variable);
+  if (!chosen.empty()) {
+    lookedFor = Wide(variable) + L"=" + chosen;
+    std::wstring program = Resolve(chosen);
+    return IsFile(program) && !IsBridge(program) ? program : L"";
+  }
+  lookedFor.clear();
+  for (const wchar_t* name : names) lookedFor += (lookedFor.empty() ? L"" : L", ") + std::wstring(name);
+  for (const wchar_t* name : names) {
+    std::wstring program = find(name);
+    if (!program.empty()) return program;
+  }
+  return L"";
 }
 
 BOOL WINAPI LeaveBreakToChild(DWORD event) { return event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT; }
@@ -234,8 +239,8 @@ std::wstring AsFileName(std::wstring file) {
 }
 
 int Edit(const std::wstring& me, const Strings& files) {
-  std::wstring editor = Env(L"VISUAL");
-  if (editor.empty()) editor = Env(L"EDITOR");
+  std::wstring editor = Env("VISUAL");
+  if (editor.empty()) editor = Env("EDITOR");
   if (editor.empty()) editor = L"notepad.exe";
   // %VISUAL% and %EDITOR% may carry options ("code --wait"); a value that
   // names an existing file is one program name, blanks and all.
@@ -352,19 +357,10 @@ std::wstring SourceList() {
 }
 
 int Compile(const std::wstring& me, const std::wstring& self, const Strings& arguments) {
-  std::wstring chosen = Env(L"TALMEX_QCC");
-  std::wstring compiler, lookedFor;
-  if (!chosen.empty()) {
-    compiler = Resolve(chosen);
-    if (!IsFile(compiler) || IsBridge(compiler)) compiler.clear();
-    lookedFor = L"TALMEX_QCC=" + chosen;
-  } else {
-    for (const wchar_t* name : {L"fteqcc64.exe", L"fteqcc.exe", L"gmqcc.exe"}) {
-      compiler = FindOnPath(name, NotOursOrBeside, self);
-      if (!compiler.empty()) break;
-    }
-    lookedFor = L"fteqcc64.exe, fteqcc.exe, gmqcc.exe";
-  }
+  std::wstring lookedFor;
+  std::wstring compiler = ChooseProgram(
+      "TALMEX_QCC", {L"fteqcc64.exe", L"fteqcc.exe", L"gmqcc.exe"},
+      [&](const wchar_t* name) { return FindOnPath(name, NotOursOrBeside, self); }, lookedFor);
   if (compiler.empty()) {
     Say(me + L": no QuakeC compiler found (looked for " + lookedFor +
         L"); put fteqcc64.exe on PATH or name the compiler in TALMEX_QCC\r\n");
@@ -397,31 +393,25 @@ int Play(const std::wstring& me, const std::wstring& self, const Strings& argume
   bool patch = false;
   for (std::size_t i = 0; i + 1 < arguments.size(); ++i)
     if (arguments[i] == L"-game" || arguments[i] == L"-GAME") patch = true;
-  std::wstring chosen = Env(L"TALMEX_ENGINE");
-  std::wstring engine, lookedFor, refusing;
-  if (!chosen.empty()) {
-    engine = Resolve(chosen);
-    if (!IsFile(engine) || IsBridge(engine)) engine.clear();
-    lookedFor = L"TALMEX_ENGINE=" + chosen;
-  } else {
-    // Clients first, then the dedicated server of darkplaces (a console, no
-    // picture). Quakespasm and the engines made from it refuse a patch
-    // without the registered data, which id1\pak1.pak holds.
-    bool registered = IsFile(Joined(Joined(quakeDir, L"id1"), L"pak1.pak"));
-    for (const wchar_t* name : {L"quakespasm.exe", L"ironwail.exe", L"vkquake.exe", L"fteqw64.exe", L"darkplaces.exe",
-                                L"darkplaces-sdl.exe", L"darkplaces-dedicated.exe"}) {
-      std::wstring beside = Joined(quakeDir, name);
-      engine = IsFile(beside) && !IsBridge(beside) ? beside : FindOnPath(name, NotOurs, self);
-      if (engine.empty()) continue;
-      bool needsRegistered = SameText(name, L"quakespasm.exe") || SameText(name, L"ironwail.exe") ||
-                             SameText(name, L"vkquake.exe");
-      if (!patch || registered || !needsRegistered) break;
-      if (refusing.empty()) refusing = name;
-      engine.clear();
-    }
-    lookedFor = L"quakespasm.exe, ironwail.exe, vkquake.exe, fteqw64.exe, darkplaces.exe, darkplaces-sdl.exe, "
-                L"darkplaces-dedicated.exe";
-  }
+  // Clients first, then the dedicated server of darkplaces (a console, no
+  // picture). Quakespasm and the engines made from it refuse a patch
+  // without the registered data, which id1\pak1.pak holds.
+  bool registered = IsFile(Joined(Joined(quakeDir, L"id1"), L"pak1.pak"));
+  std::wstring lookedFor, refusing;
+  std::wstring engine = ChooseProgram(
+      "TALMEX_ENGINE",
+      {L"quakespasm.exe", L"ironwail.exe", L"vkquake.exe", L"fteqw64.exe", L"darkplaces.exe", L"darkplaces-sdl.exe",
+       L"darkplaces-dedicated.exe"},
+      [&](const wchar_t* name) {
+        std::wstring beside = Joined(quakeDir, name);
+        std::wstring found = IsFile(beside) && !IsBridge(beside) ? beside : FindOnPath(name, NotOurs, self);
+        bool needsRegistered = SameText(name, L"quakespasm.exe") || SameText(name, L"ironwail.exe") ||
+                               SameText(name, L"vkquake.exe");
+        if (found.empty() || !patch || registered || !needsRegistered) return found;
+        if (refusing.empty()) refusing = name;
+        return std::wstring();
+      },
+      lookedFor);
   if (engine.empty() && !refusing.empty()) {
     Say(me + L": " + refusing + L" refuses a patch without the registered game data, and " +
         Joined(quakeDir, L"id1") + L" has no pak1.pak; install an engine that runs it with the data you have: put " +

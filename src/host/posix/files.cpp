@@ -42,7 +42,7 @@ int Fd(FileHandle file) { return static_cast<int>(file); }
 
 }  // namespace
 
-bool Describe(const std::string& path, std::string_view name, EntryInfo& info) {
+bool StatEntry(const std::string& path, std::string_view name, EntryInfo& info) {
   struct stat st;
   if (stat(PathOf(path), &st) != 0) return false;
   Fill(st, info);
@@ -149,9 +149,10 @@ std::optional<std::string> RealDirectory(const std::string& path) {
   return result;
 }
 
-std::string WorkingDirectory() {
+std::optional<std::string> WorkingDirectory() {
   char buffer[PATH_MAX];
-  return getcwd(buffer, sizeof buffer) ? std::string(buffer) : std::string();
+  if (!getcwd(buffer, sizeof buffer)) return std::nullopt;
+  return std::string(buffer);
 }
 
 DosStatus ChangeWorkingDirectory(const std::string& path) {
@@ -159,7 +160,7 @@ DosStatus ChangeWorkingDirectory(const std::string& path) {
 }
 
 std::string AbsolutePath(std::string_view path) {
-  std::string absolute = !path.empty() && path[0] == '/' ? std::string(path) : WorkingDirectory() + "/" + std::string(path);
+  std::string absolute = !path.empty() && path[0] == '/' ? std::string(path) : WorkingDirectory().value_or(std::string()) + "/" + std::string(path);
   absolute = std::filesystem::path(absolute).lexically_normal().string();
   if (absolute.size() > 1 && absolute.back() == '/') absolute.pop_back();
   return absolute;

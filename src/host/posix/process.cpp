@@ -66,7 +66,7 @@ std::string InstalledBridgesDir() {
   if (self.empty()) return std::string();
   std::error_code error;
   std::filesystem::path tools = std::filesystem::path(self).parent_path().parent_path() / "share/talmex/tools";
-  for (const char* bridge : {"EDIT.COM", "QCCDOS.EXE", "QUAKE.EXE"}) {
+  for (std::string_view bridge : kBridgeNames) {
     if (!std::filesystem::is_regular_file(tools / bridge, error)) return std::string();
   }
   return tools.string();

@@ -17,15 +17,12 @@ DWORD foundInputMode = 0, foundOutputMode = 0;
 bool inputIsConsole = false, outputIsConsole = false;
 
 volatile LONG childRunning = 0;
-volatile LONG cursorAtLineStart = 1;
 SRWLOCK ending = SRWLOCK_INIT;
 
 // Bytes of a key already read from the console, for the next reads.
 unsigned char pending[8];
 int pendingAt = 0, pendingEnd = 0;
 wchar_t highSurrogate = 0;
-
-constexpr std::string_view kInterrupted = "talmex: interrupted\n";
 
 void RestoreFound() {
   if (inputIsConsole) SetConsoleMode(input, foundInputMode);
@@ -261,13 +258,5 @@ void EndShell(int code, std::string_view message) {
   WriteRaw(GetStdHandle(STD_ERROR_HANDLE), message);
   ExitProcess(static_cast<UINT>(code));
 }
-
-void EndOnInterrupt() {
-  // The screen's row is ended first, so that the line does not stand behind a prompt.
-  if (!cursorAtLineStart) WriteOut("\r\n");
-  EndShell(255, kInterrupted);
-}
-
-void NoteCursorAtLineStart(bool atStart) { cursorAtLineStart = atStart; }
 
 }  // namespace os

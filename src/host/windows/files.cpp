@@ -54,7 +54,7 @@ constexpr std::size_t kMostAtOnce = 1u << 30;
 
 }  // namespace
 
-bool Describe(const std::string& path, std::string_view, EntryInfo& info) {
+bool StatEntry(const std::string& path, std::string_view, EntryInfo& info) {
   std::wstring wide = WidePath(path);
   WIN32_FILE_ATTRIBUTE_DATA data;
   if (!GetFileAttributesExW(wide.c_str(), GetFileExInfoStandard, &data)) return false;
@@ -194,15 +194,17 @@ std::optional<std::string> RealDirectory(const std::string& path) {
   CloseHandle(handle);
   if (n == 0 || n >= real.size()) return std::nullopt;
   real.resize(n);
-  return SharedPath(real);
+  return NarrowPath(real);
 }
 
-std::string WorkingDirectory() {
+std::optional<std::string> WorkingDirectory() {
   DWORD n = GetCurrentDirectoryW(0, nullptr);
+  if (n == 0) return std::nullopt;
   std::wstring cwd(n, L'\0');
   n = GetCurrentDirectoryW(n, cwd.data());
+  if (n == 0 || n >= cwd.size()) return std::nullopt;
   cwd.resize(n);
-  return SharedPath(cwd);
+  return NarrowPath(cwd);
 }
 
 DosStatus ChangeWorkingDirectory(const std::string& path) {
@@ -218,7 +220,7 @@ std::string AbsolutePath(std::string_view path) {
   std::wstring full(n, L'\0');
   n = GetFullPathNameW(wide.c_str(), n, full.data(), nullptr);
   full.resize(n);
-  return SharedPath(full);
+  return NarrowPath(full);
 }
 
 char PathListSeparator() { return ';'; }

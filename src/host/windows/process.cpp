@@ -45,11 +45,11 @@ std::string InstalledBridgesDir() {
   }
   self.resize(n);
   std::wstring tools = self.substr(0, self.find_last_of(L'\\') + 1) + L"tools";
-  for (const wchar_t* bridge : {L"EDIT.COM", L"QCCDOS.EXE", L"QUAKE.EXE"}) {
-    DWORD attributes = GetFileAttributesW((tools + L"\\" + bridge).c_str());
+  for (std::string_view bridge : kBridgeNames) {
+    DWORD attributes = GetFileAttributesW((tools + L"\\" + Wide(bridge)).c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) return std::string();
   }
-  return SharedPath(tools);
+  return NarrowPath(tools);
 }
 
 bool IsProgramFile(const std::string& path) {

@@ -28,10 +28,10 @@ std::wstring WidePath(std::string_view path) {
   return wide;
 }
 
-std::string SharedPath(std::wstring_view path) {
+std::string NarrowPath(std::wstring_view path) {
   if (path.substr(0, 8) == L"\\\\?\\UNC\\") {
     path.remove_prefix(8);
-    return "//" + SharedPath(path);
+    return "//" + NarrowPath(path);
   }
   if (path.substr(0, 4) == L"\\\\?\\") path.remove_prefix(4);
   std::string shared = Narrow(path);

@@ -11,6 +11,6 @@ std::string Narrow(std::wstring_view wide);
 std::wstring WidePath(std::string_view path);
 // The other way, without the "\\?\" that some calls put in front and
 // without a trailing separator: "\\?\C:\a\" -> "C:/a", "C:\" -> "C:".
-std::string SharedPath(std::wstring_view path);
+std::string NarrowPath(std::wstring_view path);
 // The name of a directory's entries for FindFirstFileExW: "C:\a\*".
 std::wstring WideEntriesOf(std::string_view directory);

@@ -33,10 +33,6 @@ volatile sig_atomic_t state = kAway;
 // each prompt would otherwise set the same three again.
 bool shellSignals = false;
 volatile sig_atomic_t resized = 1;
-volatile sig_atomic_t cursorAtLineStart = 1;
-
-constexpr std::string_view kInterrupted = "talmex: interrupted\n";
-
 
 void RestoreFound() {
   if (haveTerminal) tcsetattr(STDIN_FILENO, TCSANOW, &foundMode);
@@ -250,13 +246,5 @@ void EndShell(int code, std::string_view message) {
   WriteAllTo(STDERR_FILENO, message);
   _exit(code);
 }
-
-void EndOnInterrupt() {
-  // The screen's row is ended first, so that the line does not stand behind a prompt.
-  if (!cursorAtLineStart) WriteAllTo(STDOUT_FILENO, "\r\n");
-  EndShell(255, kInterrupted);
-}
-
-void NoteCursorAtLineStart(bool atStart) { cursorAtLineStart = atStart; }
 
 }  // namespace os
