@@ -40,6 +40,24 @@ TEST(DriveMapping, BadMappingsEndBeforeAnythingIsDrawn) {
   }
 }
 
+// A working directory removed before the start has no path the host can
+// give: the run ends saying so, with or without a mapping.
+TEST(DriveMapping, RemovedWorkingDirectoryEndsTheRun) {
+  DosTree tree;
+  for (std::string drives : {std::string(), "C=" + tree.Root()}) {
+    tree.Dir("QUAKE");
+    TalmexRun run;
+    run.cwd = tree.Path("QUAKE");
+    run.drives = drives;
+    run.input = "\r";
+    run.command = {"/bin/sh", "-c", "rmdir \"$(pwd)\" && exec \"$0\"", TALMEX_BINARY};
+    TalmexResult result = RunTalmex(run);
+    EXPECT_EQ(result.exitCode, 2) << drives;
+    EXPECT_EQ(result.out, "") << drives;
+    EXPECT_EQ(result.err, "talmex: the working directory cannot be read\n") << drives;
+  }
+}
+
 TEST(DriveMapping, LettersInEitherCaseAndTheLongestPrefixWin) {
   DosTree tree;
   tree.File("QUAKE/QUAKE.EXE", "");
