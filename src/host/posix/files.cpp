@@ -160,7 +160,8 @@ DosStatus ChangeWorkingDirectory(const std::string& path) {
 }
 
 std::string AbsolutePath(std::string_view path) {
-  std::string absolute = !path.empty() && path[0] == '/' ? std::string(path) : WorkingDirectory().value_or(std::string()) + "/" + std::string(path);
+  std::string absolute(path);
+  if (absolute.empty() || absolute[0] != '/') absolute = WorkingDirectory().value_or(std::string()) + "/" + absolute;
   absolute = std::filesystem::path(absolute).lexically_normal().string();
   if (absolute.size() > 1 && absolute.back() == '/') absolute.pop_back();
   return absolute;
