@@ -66,8 +66,9 @@ TEST(PatchLayouts, TheOutputThatProgsSrcNames) {
        "quake/mymod/progs.dat", true, {"-game", "mymod"}, ""},
       {"nested, #output to the game directory", "mymod\\src", "#output \"../progs.dat\"\n#include \"defs.qc\"\n",
        "quake/mymod/progs.dat", true, {"-game", "mymod"}, ""},
-      {"nested, progs.dat first: the patch directory's own name", "mymod\\src", "progs.dat\r\ndefs.qc\r\n",
-       "quake/mymod/src/progs.dat", true, {"-game", "src"}, ""},
+      {"nested, progs.dat first: in a source folder, which no game reads", "mymod\\src",
+       "progs.dat\r\ndefs.qc\r\n", "quake/mymod/src/progs.dat", true, {},
+       "No game loads C:\\QUAKE\\MYMOD\\SRC\\PROGS.DAT: it is not in C:\\QUAKE\\MYMOD."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

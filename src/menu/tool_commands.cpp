@@ -47,6 +47,14 @@ ShellString GameDirOf(const ShellString& file, const ShellString& QuakeFull) {
   return LowerName(path.substr(0, cut));
 }
 
+// Whether a full file name lies in a game directory itself, not further
+// below it.
+bool LiesInGameDir(const ShellString& file, const ShellString& QuakeFull) {
+  ShellString game = GameDirOf(file, QuakeFull);
+  std::size_t start = QuakeFull.Length() + (QuakeFull.Last() == '\\' ? 0 : 1) + game.Length() + 1;
+  return !game.Empty() && file.View().find('\\', start) == std::string_view::npos;
+}
+
 // Names are typed without extension and compared without regard to case;
 // nothing is trimmed. A file below the patch directory goes by the name
 // the menu shows and by its path, with either slash. The entry's number, or 0.
@@ -147,10 +155,17 @@ void TestInQuake(DosServices& dos, const QcFileTable& table, const ShellPaths& p
   // is known once it is current.
   ShellString QuakeFull = GetCurrentDir(dos);
   ShellString game = inPatchDir ? PatchName : GameDirOf(output, QuakeFull);
-  bool run = inPatchDir || !game.Empty();
+  // A game reads the PROGS.DAT of its own directory, never one in a source
+  // folder below it: "-game src" would start a game of no such directory.
+  bool nested = inPatchDir && !GameDirOf(output, QuakeFull).Empty() && !LiesInGameDir(output, QuakeFull);
+  bool run = (inPatchDir && !nested) || (!inPatchDir && !game.Empty());
   // Unexpanded: quake.exe is taken from the Quake directory, now current.
   if (run) {
     RunChild(dos, "quake.exe", ShellString(" -game ") + game);
+  } else if (nested) {
+    ShellString gameDir = QuakeFull;
+    if (gameDir.Last() != '\\') gameDir.Append('\\');
+    WriteLine(dos, "No game loads " + output + ": it is not in " + gameDir + UpperText(GameDirOf(output, QuakeFull)) + ".");
   } else {
     WriteLine(dos, "No game loads " + output + ": it lies in no directory below " + QuakeFull + ".");
   }
