@@ -16,6 +16,7 @@
 
 #include "dos/dos_names.h"
 #include "host/host_dos.h"
+#include "host/host_paths.h"
 #include "support/dos_tree.h"
 #include "support/file_time.h"
 

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "sources/scan_source_list.h"
+#include "sources/sort_names.h"
 #include "support/dos_tree.h"
 #include "support/patch_world.h"
 

@@ -7,65 +7,10 @@
 #include <vector>
 
 #include "dos/text.h"
+#include "host/host_paths.h"
 #include "host/host_process.h"
 #include "host/os_files.h"
 #include "host/os_process.h"
-
-namespace {
-
-// Could a DOS search find a program there? Upper-case DOS names make the
-// patterns match a host name in any letter case.
-bool HoldsPrograms(HostDrives& drives, const std::string& dosDir) {
-  std::string prefix = dosDir;
-  if (prefix.back() != '\\' && prefix.back() != ':') prefix += '\\';
-  for (const char* pattern : {"*.COM", "*.EXE", "*.BAT"}) {
-    FileEntry entry;
-    if (drives.FindFirst(prefix + pattern, kAttrArchive, entry) == kDosOk) return true;
-  }
-  return false;
-}
-
-}  // namespace
-
-std::string DosPathList(HostDrives& drives, std::string_view hostPath, const std::string& bridgesDir) {
-  std::vector<std::string> dirs;
-  while (true) {
-    std::size_t cut = hostPath.find(os::PathListSeparator());
-    std::string element(hostPath.substr(0, cut));
-    if (element.empty()) {
-      dirs.emplace_back(".");  // an empty element means the working directory
-    } else if (auto dos = drives.DosPathOf(os::AbsolutePath(element))) {
-      dirs.push_back(*dos);
-    }
-    if (cut == std::string_view::npos) break;
-    hostPath.remove_prefix(cut + 1);
-  }
-  // Each directory is counted with its ";", so the whole may take one more.
-  constexpr std::size_t kRoom = ShellString::kCapacity + 1;
-  std::string bridges;  // empty when there are none to add
-  if (!bridgesDir.empty()) bridges = drives.DosPathOf(bridgesDir).value_or(std::string());
-  if (bridges.size() >= kRoom) bridges.clear();
-  bool onPath = std::find(dirs.begin(), dirs.end(), bridges) != dirs.end();
-
-  std::size_t all = bridges.empty() || onPath ? 0 : bridges.size() + 1;
-  for (const std::string& dir : dirs) all += dir.size() + 1;
-  if (all > kRoom) std::erase_if(dirs, [&](const std::string& dir) { return !HoldsPrograms(drives, dir); });
-  // Whole directories only, since a cut name is another directory; room is
-  // kept for the bridges until they have their place.
-  std::string result;
-  bool placed = bridges.empty();
-  for (const std::string& dir : dirs) {
-    bool isBridges = !placed && dir == bridges;
-    std::size_t kept = placed || isBridges ? 0 : bridges.size() + 1;
-    if (result.size() + dir.size() + 1 + kept > kRoom) break;
-    result += dir;
-    result += ';';
-    placed = placed || isBridges;
-  }
-  if (!placed) result += bridges + ';';
-  if (!result.empty()) result.pop_back();
-  return result;
-}
 
 HostDos::HostDos(int argc, char** argv) {
   for (int i = 1; i < argc; i++) args_.emplace_back(argv[i]);

@@ -65,10 +65,3 @@ class HostDos final : public DosServices {
   bool childMode_ = false;
   std::optional<std::string> bridgesDir_;  // looked up at the first PATH
 };
-
-// The host PATH in DOS form: each element on a drive as its DOS path, joined
-// with ";", then bridgesDir (a host directory, or "") unless PATH holds it.
-// At most 255 characters of whole directories: when all would not fit, the
-// directories without a .COM, .EXE or .BAT name go first, then whatever
-// still does not fit at the end; bridgesDir is never left out.
-std::string DosPathList(HostDrives& drives, std::string_view hostPath, const std::string& bridgesDir);

@@ -10,12 +10,16 @@
 #include "host/host_directory.h"
 
 // The DOS view of the host's file system: drive letters over host
-// directories, a current directory per drive, names resolved component by
-// component without regard to case. Only the host layer uses this.
+// directories, a current directory per drive (host_drives.cpp), names
+// resolved component by component without regard to case (host_names.cpp),
+// the directory search (host_search.cpp), host paths in DOS form and back
+// (host_paths.cpp). Only the host layer uses this.
 class HostDrives {
  public:
-  // mapping is the value of TALMEX_DRIVES, or nullptr for "C=/". False with a
-  // one-line reason when an entry is malformed or its directory missing.
+  // mapping is the value of TALMEX_DRIVES, or nullptr for the host's own
+  // drives (os::DefaultDrives: C: over "/" on POSIX, the machine's drives on
+  // Windows). False with a one-line reason when an entry is malformed or its
+  // directory missing.
   bool Configure(const char* mapping, std::string& error);
   // Makes the drive holding hostCwd current, with that directory current.
   bool StartAt(const std::string& hostCwd, std::string& error);
@@ -60,11 +64,18 @@ class HostDrives {
     std::string root;                 // host directory, no trailing slash ("" for /)
     std::string current;              // host path below root, "" or "/a/b"
   };
-  struct Walk;
+  // Where a DOS name leads: the drive, the host names of its components
+  // below the drive's root, and the last component's host spelling when
+  // only it is missing.
+  struct Walk {
+    char drive = 0;
+    std::vector<std::string> hostParts;
+    std::string missing;
+  };
   int DriveHolding(const std::string& path, std::string& rest) const;
   DosStatus WalkTo(std::string_view dosName, Walk& walk);
   std::string WalkedPath(const Walk& walk) const;
-  int Lookup(const HostListing& listing, std::string_view component) const;
+  int FindInListing(const HostListing& listing, std::string_view component) const;
   std::string NewHostName(std::string_view component) const;
   DosStatus NextMatch(FileEntry& entry);
   ShellString DosPathBelow(char drive, const std::vector<std::string>& hostParts);

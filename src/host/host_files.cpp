@@ -166,13 +166,13 @@ DosStatus HostFiles::FreeSlot(int& slot) const {
   return kDosTooManyOpenFiles;
 }
 
-HostFiles::Open* HostFiles::Lookup(int handle, bool sized) const {
+HostFiles::Open* HostFiles::OpenOfHandle(int handle, bool sized) const {
   if (handle < 0 || handle >= kSlots || !slots_[handle] || slots_[handle]->sized != sized) return nullptr;
   return slots_[handle].get();
 }
 
 DosStatus HostFiles::Close(int& handle, bool sized) {
-  if (!Lookup(handle, sized)) return kDosInvalidHandle;
+  if (!OpenOfHandle(handle, sized)) return kDosInvalidHandle;
   std::unique_ptr<Open> open = std::move(slots_[handle]);
   handle = -1;
   DosStatus status = kDosOk;
@@ -221,7 +221,7 @@ DosStatus HostFiles::OpenText(TextFile& file, std::string_view name, TextMode mo
 }
 
 DosStatus HostFiles::WriteText(TextFile& file, std::string_view text) {
-  Open* open = Lookup(file.handle, false);
+  Open* open = OpenOfHandle(file.handle, false);
   if (!open) return kDosInvalidHandle;
   if (open->reader) return kDosAccessDenied;
   if (open->append) {
@@ -238,13 +238,13 @@ DosStatus HostFiles::WriteText(TextFile& file, std::string_view text) {
 }
 
 DosStatus HostFiles::WriteLineEnd(TextFile& file) {
-  Open* open = Lookup(file.handle, false);
+  Open* open = OpenOfHandle(file.handle, false);
   return WriteText(file, open && open->append ? open->append->lineEnd : kCrLf);
 }
 
 // The reader of a text file opened for reading; status tells why not.
 TextReader* HostFiles::Reader(TextFile& file, DosStatus& status) {
-  Open* open = Lookup(file.handle, false);
+  Open* open = OpenOfHandle(file.handle, false);
   status = kDosOk;
   if (!open) status = kDosInvalidHandle;
   else if (!open->reader) status = kDosAccessDenied;
@@ -272,7 +272,7 @@ DosStatus HostFiles::AtEnd(TextFile& file, bool& end) {
 DosStatus HostFiles::CloseText(TextFile& file) { return Close(file.handle, false); }
 
 DosStatus HostFiles::InsertBeforeLine(TextFile& file, std::uint32_t line) {
-  Open* open = Lookup(file.handle, false);
+  Open* open = OpenOfHandle(file.handle, false);
   if (!open) return kDosInvalidHandle;
   // Only an append moves, and only before its text is there.
   if (!open->append || !open->append->text.empty()) return kDosAccessDenied;
@@ -299,7 +299,7 @@ DosStatus HostFiles::OpenForSize(SizedFile& file, std::string_view name, std::ui
 }
 
 DosStatus HostFiles::FileSizeInRecords(SizedFile& file, std::uint32_t& records) {
-  Open* open = Lookup(file.handle, true);
+  Open* open = OpenOfHandle(file.handle, true);
   if (!open) return kDosInvalidHandle;
   // The size the open saw: nothing the shell does to a file opened only
   // for its size changes it, and asking the host again costs a call.

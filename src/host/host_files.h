@@ -41,7 +41,7 @@ class HostFiles {
   struct Open;
   static constexpr int kSlots = 16;
   DosStatus FreeSlot(int& slot) const;
-  Open* Lookup(int handle, bool sized) const;
+  Open* OpenOfHandle(int handle, bool sized) const;
   TextReader* Reader(TextFile& file, DosStatus& status);
   DosStatus Close(int& handle, bool sized);
 

@@ -8,6 +8,7 @@
 #include "menu/shown_names.h"
 #include "menu/tool_commands.h"
 #include "sources/scan_source_list.h"
+#include "startup/patch_list.h"
 #include "startup/patch_selection.h"
 
 namespace {

@@ -4,6 +4,7 @@
 
 #include "dos/console_text.h"
 #include "dos/text.h"
+#include "sources/sort_names.h"
 #include "sources/source_syntax.h"
 #include "startup/fast_start.h"
 

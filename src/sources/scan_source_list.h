@@ -6,4 +6,3 @@
 #include "sources/qc_file_table.h"
 
 void ScanSourceList(DosServices& dos, QcFileTable& table, ShellString PatchDir);
-void SortNames(QcFileTable& table, std::int16_t count);

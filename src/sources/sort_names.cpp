@@ -1,7 +1,7 @@
 #include <utility>
 
 #include "dos/text.h"
-#include "sources/scan_source_list.h"
+#include "sources/sort_names.h"
 
 // Selection sort; of equal smallest entries the first is taken.
 void SortNames(QcFileTable& table, std::int16_t count) {

@@ -2,6 +2,7 @@
 
 #include "dos/console_text.h"
 #include "dos/dos_names.h"
+#include "startup/patch_list.h"
 #include "startup/patch_selection.h"
 
 namespace {

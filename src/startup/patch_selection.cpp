@@ -6,6 +6,7 @@
 #include "dos/dos_names.h"
 #include "dos/text.h"
 #include "startup/farewell.h"
+#include "startup/patch_list.h"
 
 namespace {
 

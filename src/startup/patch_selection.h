@@ -5,7 +5,6 @@
 
 void LoadConfig(DosServices& dos, ShellString& QuakeDir, ShellString& PatchDir);
 void SelectPatch(DosServices& dos, ShellString& QuakeDir, ShellString& PatchDir, bool QuakeDirKnown);
-void ListPatches(DosServices& dos, ShellString QuakeDir);
 
 // A game directory that holds no PROGS.SRC of its own may keep its sources
 // in one folder below it (SRC, QC, QUAKEC, SOURCE or PROGS, in any letter

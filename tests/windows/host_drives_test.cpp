@@ -11,6 +11,7 @@
 
 #include "dos/dos_names.h"
 #include "host/host_dos.h"
+#include "host/host_paths.h"
 #include "host/host_drives.h"
 #include "host/windows/wide.h"
 #include "windows/test_dirs.h"
