@@ -6,7 +6,8 @@
 
 namespace {
 
-// Does host path lie at or below root? Then the rest, "" or "/a/b".
+// Does host path lie at or below root? Then the rest, "" or "/a/b". Every
+// path lies below the POSIX root (""), which as a path is "/".
 std::optional<std::string> Below(const std::string& root, const std::string& path) {
   if (root.empty()) return path == "/" ? std::string() : path;
   if (path.compare(0, root.size(), root) != 0) return std::nullopt;
@@ -71,7 +72,7 @@ int HostDrives::DriveHolding(const std::string& path, std::string& rest) const {
 bool HostDrives::StartAt(const std::string& hostCwd, std::string& error) {
   auto cwd = os::RealDirectory(hostCwd);
   std::string rest;
-  int best = cwd ? DriveHolding(cwd->empty() ? "/" : *cwd, rest) : -1;
+  int best = cwd ? DriveHolding(HostDirectory(*cwd), rest) : -1;
   if (best < 0) {
     error = "TALMEX_DRIVES: the working directory " + os::NativePath(hostCwd) + " lies on no drive";
     return false;
@@ -121,9 +122,9 @@ DosStatus HostDrives::ChangeDir(std::string_view path) {
   }
   // The host working directory follows, so that children start there.
   Drive& now = drives_[current_ - 'A'];
-  std::string host = now.root + now.current;
+  std::string host = HostDirectory(now.root + now.current);
   if (DosStatus status = os::ChangeWorkingDirectory(host)) return status;
-  directories_.Keep(host.empty() ? "/" : host);
+  directories_.Keep(host);
   return kDosOk;
 }
 

@@ -32,7 +32,7 @@ DosStatus HostDrives::WalkTo(std::string_view name, Walk& walk) {
     }
     hostDir += d.current;
   }
-  if (hostDir.empty()) hostDir.push_back('/');  // the POSIX root
+  hostDir = HostDirectory(std::move(hostDir));
   std::size_t next = 0;
   while (true) {
     std::size_t start = next;
@@ -57,8 +57,7 @@ DosStatus HostDrives::WalkTo(std::string_view name, Walk& walk) {
       return kDosFileNotFound;
     }
     walk.hostParts.emplace_back(listing->HostName(at));
-    if (hostDir.back() != '/') hostDir += '/';
-    hostDir += walk.hostParts.back();
+    AppendHostName(hostDir, walk.hostParts.back());
   }
   return kDosOk;
 }
@@ -66,9 +65,8 @@ DosStatus HostDrives::WalkTo(std::string_view name, Walk& walk) {
 // The host path a walk reached, with the missing last component if any.
 std::string HostDrives::WalkedPath(const Walk& walk) const {
   std::string path = JoinHost(drives_[walk.drive - 'A'].root, walk.hostParts);
-  if (walk.missing.empty()) return path;
-  if (path != "/") path += "/";
-  return path + walk.missing;
+  if (!walk.missing.empty()) AppendHostName(path, walk.missing);
+  return path;
 }
 
 // A name read from a file may be in UTF-8 already; one typed at the console

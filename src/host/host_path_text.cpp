@@ -1,5 +1,7 @@
 #include "host/host_path_text.h"
 
+#include <utility>
+
 std::vector<std::string_view> SplitComponents(std::string_view path) {
   std::vector<std::string_view> parts;
   std::size_t start = 0;
@@ -14,6 +16,6 @@ std::vector<std::string_view> SplitComponents(std::string_view path) {
 
 std::string JoinHost(const std::string& root, const std::vector<std::string>& parts) {
   std::string path = root;
-  for (const auto& p : parts) path += "/" + p;
-  return path.empty() ? "/" : path;
+  for (const auto& p : parts) AppendHostName(path, p);
+  return HostDirectory(std::move(path));
 }

@@ -7,24 +7,25 @@
 #include "dos/text.h"
 #include "host/host_path_text.h"
 #include "host/os_files.h"
+#include "host/os_paths.h"
 
 namespace {
 
-// "." and ".." folded by the text alone, "/" between components; a
-// Windows drive ("C:") is never left.
+// "." and ".." folded by the text alone, "/" between components; the
+// path's root (os::PathRoot) is never left.
 std::string NormalPath(std::string_view path) {
+  std::string_view root = os::PathRoot(path);
   std::vector<std::string_view> kept;
-  bool absolute = !path.empty() && path[0] == '/';
-  for (std::string_view part : SplitComponents(path)) {
+  for (std::string_view part : SplitComponents(path.substr(root.size()))) {
     if (part == ".") continue;
-    if (part == ".." && !kept.empty() && kept.back() != ".." && kept.back().back() != ':') {
+    if (part == ".." && !kept.empty() && kept.back() != "..") {
       kept.pop_back();
-    } else if (part != ".." || !absolute || !kept.empty()) {
+    } else if (part != ".." || root.empty()) {
       kept.push_back(part);
     }
   }
-  std::string result = absolute ? "/" : "";
-  if (path.substr(0, 2) == "//") result = "//";  // a Windows network share
+  std::string result(root);
+  std::replace(result.begin(), result.end(), '\\', '/');
   for (std::size_t i = 0; i < kept.size(); i++) {
     if (i > 0) result += '/';
     result += kept[i];
@@ -104,7 +105,7 @@ std::optional<std::string> HostDrives::HostWord(std::string_view word) {
 std::optional<std::string> HostDrives::DosPathOf(const std::string& hostPath) {
   directories_.BeginCall();
   std::string path = NormalPath(hostPath);
-  if (auto real = os::RealDirectory(path)) path = real->empty() ? "/" : *real;
+  if (auto real = os::RealDirectory(path)) path = HostDirectory(*real);
   std::string rest;
   int best = DriveHolding(path, rest);
   if (best < 0) return std::nullopt;

@@ -65,14 +65,13 @@ DosStatus HostDrives::FindFirst(std::string_view pattern, std::uint8_t mask, Fil
   std::string hostDir = JoinHost(d.root, walk.hostParts);
   const HostListing* listing = directories_.Get(hostDir);
   if (!listing) return kDosPathNotFound;
-  std::string prefix = hostDir == "/" ? "/" : hostDir + "/";
 
   if (!HasWildcards(last)) {
     int at = FindInListing(*listing, last);
     if (at < 0) return kDosFileNotFound;
     std::string_view hostName = listing->HostName(at);
     FileEntry found = entry;
-    if (!FillEntry(prefix.append(hostName), hostName, listing->DosName(at), mask, found)) {
+    if (!FillEntry(HostChild(hostDir, hostName), hostName, listing->DosName(at), mask, found)) {
       return kDosFileNotFound;
     }
     found.search.active = false;
@@ -120,19 +119,18 @@ DosStatus HostDrives::NextMatch(FileEntry& entry) {
     s.active = false;
     return kDosNoMoreFiles;
   }
-  std::string prefix = hostDir == "/" ? "/" : hostDir + "/";
   while (s.next < listing->entries.size() + 2) {
     std::uint32_t at = s.next++;
     if (at < 2) {
       FixedString<12> dots = at == 0 ? "." : "..";
-      std::string host = at == 0 ? hostDir : prefix + "..";
+      std::string host = at == 0 ? hostDir : HostChild(hostDir, "..");
       if (MatchesSpread(s.pattern, dots.View()) && FillEntry(host, dots.View(), dots, s.mask, entry)) return kDosOk;
       continue;
     }
     FixedString<12> dosName = listing->DosName(at - 2);
     if (dosName.Empty() || !MatchesSpread(s.pattern, dosName.View())) continue;
     std::string_view hostName = listing->HostName(at - 2);
-    if (FillEntry(std::string(prefix).append(hostName), hostName, dosName, s.mask, entry)) return kDosOk;
+    if (FillEntry(HostChild(hostDir, hostName), hostName, dosName, s.mask, entry)) return kDosOk;
   }
   s.active = false;
   return kDosNoMoreFiles;
