@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "dos/console_text.h"
+#include "dos/failure_locations.h"
 #include "dos/file_entry.h"
 #include "dos/text.h"
 #include "menu/shown_names.h"
@@ -12,9 +13,6 @@
 #include "startup/patch_selection.h"
 
 namespace {
-
-constexpr std::uint32_t kListChangeToPatchDir = 0x03100001;
-constexpr std::uint32_t kWorkChangeToPatchDir = 0x03100002;
 
 // Right-aligned in the width, the fields going out as many at a time as a
 // ShellString holds.

@@ -4,6 +4,7 @@
 
 #include "dos/console_text.h"
 #include "dos/dos_names.h"
+#include "dos/failure_locations.h"
 #include "dos/text.h"
 #include "menu/shown_names.h"
 #include "sources/new_line_place.h"
@@ -11,14 +12,6 @@
 #include "sources/source_syntax.h"
 
 namespace {
-
-constexpr std::uint32_t kNewOpenProgsSrc = 0x03200001;
-constexpr std::uint32_t kNewWriteName = 0x03200002;
-constexpr std::uint32_t kNewWriteLineEnd = 0x03200003;
-constexpr std::uint32_t kNewCloseProgsSrc = 0x03200004;
-constexpr std::uint32_t kTestChangeToQuakeDir = 0x03200005;
-constexpr std::uint32_t kTestChangeToPatchDir = 0x03200006;
-constexpr std::uint32_t kNewInsertInList = 0x03200007;
 
 // The child runs with the system's own handlers; neither the start status
 // nor its exit code is looked at.

@@ -3,24 +3,13 @@
 #include <cstdint>
 
 #include "dos/console_text.h"
+#include "dos/failure_locations.h"
 #include "dos/text.h"
 #include "sources/sort_names.h"
 #include "sources/source_syntax.h"
 #include "startup/fast_start.h"
 
 namespace {
-
-constexpr std::uint32_t kScanChangeDir = 0x02100001;
-constexpr std::uint32_t kSourceOpen = 0x02100002;
-constexpr std::uint32_t kSourceAtEnd = 0x02100003;
-constexpr std::uint32_t kSourceReadChar = 0x02100004;
-constexpr std::uint32_t kSourceSkipLine = 0x02100005;
-constexpr std::uint32_t kSourceClose = 0x02100006;
-constexpr std::uint32_t kQcOpen = 0x02100007;
-constexpr std::uint32_t kQcSize = 0x02100008;
-constexpr std::uint32_t kQcClose = 0x02100009;
-constexpr std::uint32_t kListAtEnd = 0x0210000A;
-constexpr std::uint32_t kListReadLine = 0x0210000B;
 
 // One entry always goes to the end mark.
 constexpr std::int16_t kMostNames = QcFileTable::kEntries - 1;

@@ -2,14 +2,9 @@
 
 #include "dos/console_text.h"
 #include "dos/dos_names.h"
+#include "dos/failure_locations.h"
 #include "startup/patch_list.h"
 #include "startup/patch_selection.h"
-
-namespace {
-
-constexpr std::uint32_t kListChangeDir = 0x01200101;
-
-}  // namespace
 
 void ListPatches(DosServices& dos, ShellString QuakeDir) {
   dos.EndLine();

@@ -4,21 +4,12 @@
 
 #include "dos/console_text.h"
 #include "dos/dos_names.h"
+#include "dos/failure_locations.h"
 #include "dos/text.h"
 #include "startup/farewell.h"
 #include "startup/patch_list.h"
 
 namespace {
-
-constexpr std::uint32_t kIniOpen = 0x01200001;
-constexpr std::uint32_t kIniReadQuakeDir = 0x01200002;
-constexpr std::uint32_t kIniCloseRead = 0x01200003;
-constexpr std::uint32_t kIniCreate = 0x01200004;
-constexpr std::uint32_t kIniWriteQuakeDir = 0x01200005;
-constexpr std::uint32_t kIniEndQuakeDir = 0x01200006;
-constexpr std::uint32_t kIniWritePatchDir = 0x01200007;
-constexpr std::uint32_t kIniEndPatchDir = 0x01200008;
-constexpr std::uint32_t kIniCloseWrite = 0x01200009;
 
 bool FileHere(DosServices& dos, const ShellString& name, FileEntry& entry) {
   return dos.FindFirst(name, kAttrArchive, entry) == kDosOk;

@@ -4,6 +4,7 @@
 
 #include "dos/console_text.h"
 #include "dos/dos_names.h"
+#include "dos/failure_locations.h"
 #include "dos/shell_paths.h"
 #include "menu/run_menu.h"
 #include "sources/qc_file_table.h"
@@ -12,9 +13,6 @@
 #include "startup/patch_selection.h"
 
 namespace {
-
-constexpr std::uint32_t kChangeToPatchDir = 0x01100001;
-constexpr std::uint32_t kChangeToHomeDir = 0x01100002;
 
 void PauseUnlessFast(DosServices& dos, std::uint16_t milliseconds) {
   if (!FastStart(dos)) dos.Pause(milliseconds);
