@@ -1,8 +1,8 @@
 #pragma once
 
 #include "dos/dos.h"
-#include "dos/shell_paths.h"
 #include "sources/qc_file_table.h"
+#include "startup/shell_paths.h"
 
 // Runs the editor (or any program) with the tail; the path is expanded
 // against the current directory at this moment.

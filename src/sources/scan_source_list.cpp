@@ -5,9 +5,9 @@
 #include "dos/console_text.h"
 #include "dos/failure_locations.h"
 #include "dos/text.h"
+#include "sources/fast_start.h"
 #include "sources/sort_names.h"
 #include "sources/source_syntax.h"
-#include "startup/fast_start.h"
 
 namespace {
 

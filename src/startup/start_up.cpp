@@ -5,12 +5,12 @@
 #include "dos/console_text.h"
 #include "dos/dos_names.h"
 #include "dos/failure_locations.h"
-#include "dos/shell_paths.h"
 #include "menu/run_menu.h"
+#include "sources/fast_start.h"
 #include "sources/qc_file_table.h"
 #include "sources/scan_source_list.h"
-#include "startup/fast_start.h"
 #include "startup/patch_selection.h"
+#include "startup/shell_paths.h"
 
 namespace {
 
