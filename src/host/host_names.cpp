@@ -1,5 +1,7 @@
 #include "host/host_drives.h"
 
+#include <utility>
+
 #include "dos/cp437.h"
 #include "dos/text.h"
 #include "host/host_path_text.h"

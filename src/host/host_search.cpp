@@ -20,7 +20,7 @@ std::uint32_t DosStamp(const os::LocalTime& local) {
 // Fills the entry from the host; false when the entry cannot be seen (a
 // dangling link) or the mask leaves it out.
 bool FillEntry(const std::string& hostPath, std::string_view hostName, const FixedString<12>& dosName,
-              std::uint8_t mask, FileEntry& entry) {
+               std::uint8_t mask, FileEntry& entry) {
   os::EntryInfo info;
   if (!os::StatEntry(hostPath, hostName, info)) return false;
   std::uint8_t attr = 0;
