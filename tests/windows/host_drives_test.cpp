@@ -128,6 +128,10 @@ TEST_F(WindowsDrives, WithoutMappingTheMachinesDrives) {
   EXPECT_EQ(windows.hostPath, "C:/windows");
   EXPECT_EQ(drives_.HostWord("C:\\"), std::optional<std::string>("C:\\"));
   EXPECT_EQ(drives_.DosPathOf("C:/windows/system32"), std::optional<std::string>("C:\\WINDOWS\\SYSTEM32"));
+  // ".." folded by the text, through a directory that is missing, and
+  // never above the drive.
+  EXPECT_EQ(drives_.DosPathOf("C:/windows/nosuch/../system32"), std::optional<std::string>("C:\\WINDOWS\\SYSTEM32"));
+  EXPECT_EQ(drives_.DosPathOf("C:/../../windows"), std::optional<std::string>("C:\\WINDOWS"));
 }
 
 TEST_F(WindowsDrives, MappingsThatFail) {
