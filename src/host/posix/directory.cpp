@@ -5,6 +5,7 @@
 
 #include "host/os_directory.h"
 #include "host/posix/directory_entries.h"
+#include "host/posix/paths.h"
 
 namespace os {
 
@@ -16,8 +17,6 @@ DirectoryStamp StampFrom(const struct stat& info) {
   return DirectoryStamp{static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino),
                         Nanoseconds(info.st_mtim), Nanoseconds(info.st_ctim)};
 }
-
-const char* PathOf(const std::string& path) { return path.empty() ? "/" : path.c_str(); }
 
 }  // namespace
 

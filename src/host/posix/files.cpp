@@ -10,12 +10,11 @@
 
 #include "host/os_files.h"
 #include "host/posix/errors.h"
+#include "host/posix/paths.h"
 
 namespace os {
 
 namespace {
-
-const char* PathOf(const std::string& path) { return path.empty() ? "/" : path.c_str(); }
 
 LocalTime LocalOf(time_t when) {
   tm local;
