@@ -186,15 +186,26 @@ bool ListingSettled(std::int64_t clockNs, std::int64_t stampNs) {
   return clockNs - stampNs > 50'000'000;
 }
 
-const HostListing* HostDirectoryCache::Get(const std::string& hostDir) {
+HostDirectoryCache::Held::value_type* HostDirectoryCache::FindHeld(const std::string& hostDir) {
+  for (Held::value_type* held : recent_) {
+    if (held && held->first == hostDir) return held;
+  }
   auto found = cache_.find(hostDir);
-  if (found != cache_.end() && found->second.checkedIn == checks_) {
+  if (found == cache_.end()) return nullptr;
+  recent_[1] = recent_[0];
+  recent_[0] = &*found;
+  return &*found;
+}
+
+const HostListing* HostDirectoryCache::Get(const std::string& hostDir) {
+  Held::value_type* found = FindHeld(hostDir);
+  if (found && found->second.checkedIn == checks_) {
     found->second.usedInCall = call_;
     return &found->second.listing;
   }
 
   os::DirectoryStamp stamp;
-  if (found != cache_.end()) {
+  if (found) {
     if (!os::StampOf(hostDir, stamp)) return nullptr;
     Cached& c = found->second;
     if (c.stamp == stamp && c.settled) {
@@ -234,9 +245,9 @@ const HostListing* HostDirectoryCache::Get(const std::string& hostDir) {
       count, hostAt, [&](std::size_t i) { __builtin_prefetch(names.data() + entries[i].nameAt); },
       [&](std::size_t i) -> std::uint16_t& { return entries[i].form; }, byDosName, byAlias);
 
-  if (found == cache_.end()) {
+  if (!found) {
     MakeRoom();
-    found = cache_.emplace(hostDir, Cached()).first;
+    found = &*cache_.emplace(hostDir, Cached()).first;
   }
   Cached& c = found->second;
   heldBytes_ -= c.bytes;
@@ -275,6 +286,7 @@ void HostDirectoryCache::Keep(const std::string& hostDir) {
 void HostDirectoryCache::MakeRoom() {
   constexpr std::size_t kMostListings = 1024, kMostBytes = 64u << 20;
   if (cache_.size() < kMostListings && heldBytes_ < kMostBytes) return;
+  std::fill(std::begin(recent_), std::end(recent_), nullptr);
   std::vector<std::uint64_t> uses;
   for (const auto& [dir, c] : cache_) uses.push_back(c.usedInCall);
   std::nth_element(uses.begin(), uses.begin() + uses.size() / 2, uses.end());

@@ -95,9 +95,15 @@ class HostDirectoryCache {
     std::uint64_t usedInCall = 0;
     std::size_t bytes = 0;  // what the listing holds, for the bound
   };
+  using Held = std::unordered_map<std::string, Cached>;
   void MakeRoom();
+  Held::value_type* FindHeld(const std::string& hostDir);
 
-  std::unordered_map<std::string, Cached> cache_;
+  Held cache_;
+  // The listings asked for last: a walk asks for the same few directories
+  // service after service ("L": the Quake directory and the patch in
+  // hand), and a path compared costs less than a path hashed.
+  Held::value_type* recent_[2] = {};
   std::size_t heldBytes_ = 0;
   std::string kept_[4];
   std::uint64_t call_ = 1;
