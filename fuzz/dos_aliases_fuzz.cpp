@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "dos/dos_aliases.h"
+#include "dos/dos_alias_tables.h"
 #include "host/host_directory.h"
 #include "host/host_drives.h"
 #include "fuzz_support.h"

@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "dos/dos_aliases.h"
+#include "dos/dos_alias_tables.h"
 
 namespace {
 

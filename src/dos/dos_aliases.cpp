@@ -1,4 +1,4 @@
-#include "dos/dos_aliases.h"
+#include "dos/dos_alias_tables.h"
 
 std::vector<FixedString<12>> MakeDosNames(const std::vector<std::string_view>& names) {
   std::vector<std::uint32_t> forms(names.size(), 0);

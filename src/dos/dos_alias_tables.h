@@ -1,0 +1,287 @@
+#pragma once
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+#include <vector>
+
+#include "dos/dos_aliases.h"
+#include "dos/name_table.h"
+
+// The DOS names of a whole directory at the speed a directory of hundreds
+// of thousands of names needs: derived aliases as numbers (keys) that a
+// table finds, the names asked for from memory ahead of their use, and
+// GiveDosNames, which names them all in a few passes. The rule itself is
+// in dos/dos_aliases.h.
+
+inline std::uint64_t Mix64(std::uint64_t x) {
+  x ^= x >> 30;
+  x *= 0xBF58476D1CE4E5B9u;
+  x ^= x >> 27;
+  x *= 0x94D049BB133111EBu;
+  return x ^ (x >> 31);
+}
+
+// What a derived alias keeps of the name, as a number: one or two
+// characters of the base and up to three of the extension, six bits each.
+inline constexpr std::array<std::uint8_t, 256> kCharCodes = [] {
+  std::array<std::uint8_t, 256> table{};
+  std::uint8_t next = 1;
+  for (int c = 0; c < 256; c++) {
+    if (kDosNameChars[c]) table[c] = next++;
+  }
+  return table;
+}();
+
+inline std::uint64_t FamilyCode(std::string_view prefix, std::string_view ext) {
+  std::uint64_t code = prefix.size();
+  for (char c : prefix) code = code << 6 | kCharCodes[static_cast<unsigned char>(c)];
+  code = code << 2 | ext.size();
+  for (char c : ext) code = code << 6 | kCharCodes[static_cast<unsigned char>(c)];
+  return code << (6 * (3 - ext.size()) + 6 * (2 - prefix.size()));
+}
+
+// The family of a name: what its derived aliases keep of it. Derived
+// aliases of two families never meet.
+inline std::uint64_t FamilyOf(const PlainForm& plain) { return FamilyCode(plain.Prefix(), plain.Ext()); }
+
+// A derived alias as one number: its family, its tilde number, its digits.
+inline std::uint64_t DerivedKey(std::uint64_t family, std::uint32_t number, std::uint32_t digits) {
+  return family << 24 | static_cast<std::uint64_t>(number - 2) << 21 | digits;
+}
+
+// The key of a name typed in the shape of a derived alias, in any letter
+// case; 0 for any other name.
+inline std::uint64_t DerivedKeyOfText(std::string_view text) {
+  DerivedAliasText alias;
+  if (!ReadDerivedAlias(text, alias)) return 0;
+  return DerivedKey(FamilyCode(alias.Prefix(), alias.Ext()), alias.number, alias.digits);
+}
+
+// The key of the derived alias an entry holds.
+inline std::uint64_t DerivedKeyOf(std::string_view hostName, std::uint32_t form) {
+  return DerivedKey(FamilyOf(PlainFormOf(hostName)), form, DerivedDigits(NameHash(hostName), form));
+}
+
+// Where a table of derived aliases puts a key.
+inline std::uint32_t SlotHashOf(std::uint64_t key) { return static_cast<std::uint32_t>(Mix64(key)); }
+
+// Gives the DOS names of a directory by the rule in dos/dos_aliases.h.
+//
+// hostAt(i) is the host name of place i, askFor(i) asks for it ahead of
+// its use; formAt(i) gets its form (kUpperForm, kPlainAlias, the number of
+// its derived alias or kNoDosName). byDosName, made by PlaceTableFor(count),
+// then finds the places of upper-case forms and plain aliases by their
+// DOS names (a shared form finds a place whose form is another, that is
+// nothing); byAlias those of derived aliases, by SlotHashOf(their key),
+// or, left empty, byDosName holds them too.
+template <typename HostAt, typename AskFor, typename FormAt>
+void GiveDosNames(std::size_t count, const HostAt& hostAt, const AskFor& askFor, const FormAt& formAt,
+                  std::vector<std::uint32_t>& byDosName, std::vector<std::uint32_t>& byAlias) {
+  constexpr std::size_t kNameAhead = 32;
+  constexpr std::uint32_t kShared = 0x100;  // another name has the same plain form
+  byAlias.clear();
+  std::vector<std::uint32_t> hashes(count);
+  // The family of every name (what its derived aliases keep of it), for
+  // the derived aliases if any are needed: a number for each family met.
+  std::vector<std::uint32_t> familyAt(count);
+  std::vector<std::uint64_t> families;
+  std::vector<std::uint32_t> familySlots(16, 0);
+  auto familyOf = [&](std::uint64_t family) {
+    if ((families.size() + 1) * 2 > familySlots.size()) {
+      familySlots.assign(familySlots.size() * 2, 0);
+      for (std::size_t f = 0; f < families.size(); f++) {
+        std::size_t mask = familySlots.size() - 1, at = SlotHashOf(families[f]) & mask;
+        while (familySlots[at] != 0) at = (at + 1) & mask;
+        familySlots[at] = static_cast<std::uint32_t>(f + 1);
+      }
+    }
+    std::size_t mask = familySlots.size() - 1;
+    for (std::size_t at = SlotHashOf(family) & mask;; at = (at + 1) & mask) {
+      if (familySlots[at] == 0) {
+        families.push_back(family);
+        familySlots[at] = static_cast<std::uint32_t>(families.size());
+      }
+      if (families[familySlots[at] - 1] == family) return familySlots[at] - 1;
+    }
+  };
+  std::uint64_t lastFamily = 0;
+  std::uint32_t lastFamilyId = 0;
+  auto plainOf = [&](std::uint32_t place) { return PlainFormOf(hostAt(place)); };
+  std::size_t shared = 0;
+  auto share = [&](std::uint32_t place) {
+    if ((formAt(place) & kShared) == 0) shared++;
+    formAt(place) |= kShared;
+  };
+  // Names in host order mostly share their plain form with the name
+  // before, where they share one at all: those are marked, and take the
+  // slot of the one before without a search.
+  constexpr std::uint32_t kAsBefore = 0x200;
+  char lastText[12];
+  std::size_t lastLength = 0;
+  for (std::size_t i = 0; i < count; i++) {
+    if (i + kNameAhead < count) askFor(i + kNameAhead);
+    PlainForm plain = PlainFormOf(hostAt(i));
+    std::uint64_t family = FamilyOf(plain);
+    if (family != lastFamily) {
+      lastFamily = family;
+      lastFamilyId = familyOf(family);
+    }
+    familyAt[i] = lastFamilyId;
+    if (plain.form == kNoDosName) {
+      formAt(i) = kPlainAlias | kShared;  // straight to the derived aliases
+      shared++;
+      continue;
+    }
+    std::string_view text = plain.View();
+    if (i > 0 && text == std::string_view(lastText, lastLength)) {
+      formAt(i) = plain.form | kAsBefore;
+      continue;
+    }
+    formAt(i) = plain.form;
+    hashes[i] = HashOf(text);
+    std::memcpy(lastText, plain.text, plain.length);
+    lastLength = plain.length;
+  }
+  std::uint32_t lastOwner = 0;
+  std::size_t plainSlots = 0;
+  ForEachHashed(
+      count, byDosName, [&](std::size_t i) { return hashes[i]; },
+      [&](std::size_t i, std::uint32_t hash) {
+        std::uint32_t place = static_cast<std::uint32_t>(i);
+        if (formAt(i) & kShared) return;
+        if (formAt(i) & kAsBefore) {
+          formAt(i) &= ~kAsBefore;
+          share(lastOwner);
+          share(place);
+          return;
+        }
+        std::uint32_t& slot = byDosName[PlaceSlot(byDosName, hash, [&](std::uint32_t at) {
+          return hashes[at] == hash && plainOf(at).View() == plainOf(place).View();
+        })];
+        if (slot == 0) {
+          slot = place + 1;
+          lastOwner = place;
+          plainSlots++;
+        } else {
+          lastOwner = slot - 1;
+          share(lastOwner);
+          share(place);
+        }
+      });
+  std::vector<std::uint32_t>().swap(hashes);
+  if (shared == 0) return;
+
+  std::vector<std::uint32_t>().swap(familySlots);
+
+  // The names whose derived aliases may meet those of the names that need
+  // one: all of the same family. Families are apart in every alias, so
+  // each is done on its own, its names grouped in host order: a directory
+  // of many names alike holds the work for its largest family alone.
+  std::vector<std::uint32_t> firstOf(families.size() + 1, 0);
+  for (std::size_t i = 0; i < count; i++) {
+    if (formAt(i) & kShared) firstOf[familyAt[i]] = 1;
+  }
+  for (std::size_t i = 0; i < count; i++) {
+    if (firstOf[familyAt[i]] != 0) firstOf[familyAt[i]]++;
+  }
+  // Counts (plus 1) to starts: a family with names to give aliases to
+  // ends where the next one starts.
+  std::size_t grouped = 0;
+  std::vector<std::uint8_t> active(families.size(), 0);
+  for (std::size_t f = 0; f < families.size(); f++) {
+    std::size_t n = firstOf[f] != 0 ? firstOf[f] - 1 : 0;
+    active[f] = firstOf[f] != 0;
+    firstOf[f] = static_cast<std::uint32_t>(grouped);
+    grouped += n;
+  }
+  firstOf[families.size()] = static_cast<std::uint32_t>(grouped);
+  std::vector<std::uint32_t> group(grouped);
+  {
+    std::vector<std::uint32_t> fill(firstOf.begin(), firstOf.end() - 1);
+    for (std::size_t i = 0; i < count; i++) {
+      if (active[familyAt[i]]) group[fill[familyAt[i]]++] = static_cast<std::uint32_t>(i);
+    }
+  }
+  std::vector<std::uint32_t>().swap(familyAt);
+  // The derived aliases share the table of plain forms where it has room
+  // for as many as there are names that want one (a lookup tells them
+  // apart by their forms): a directory of many names alike holds one
+  // table, not two.
+  std::vector<std::uint32_t>* into = &byDosName;
+  if ((plainSlots + shared) * 5 > byDosName.size() * 4) {
+    byAlias = PlaceTableFor(shared);
+    into = &byAlias;
+  }
+  std::vector<std::uint64_t> hashOf;
+  std::vector<std::uint32_t> table;
+  std::vector<std::uint8_t> seen;
+  // A bit for the digits of every key asked about: most other names are
+  // told apart by their digits alone.
+  std::vector<std::uint64_t> filter(1024);
+  for (std::size_t f = 0; f < families.size(); f++) {
+    if (!active[f]) continue;
+    const std::uint32_t* places = group.data() + firstOf[f];
+    std::size_t n = firstOf[f + 1] - firstOf[f], stillOpen = 0;
+    hashOf.resize(n);
+    for (std::size_t m = 0; m < n; m++) {
+      if (m + kNameAhead < n) askFor(places[m + kNameAhead]);
+      hashOf[m] = NameHash(hostAt(places[m]));
+      stillOpen += (formAt(places[m]) & kShared) != 0;
+    }
+    auto open = [&](std::size_t m) { return (formAt(places[m]) & kShared) != 0; };
+    for (std::uint32_t number = 2; number <= kLastDerived && stillOpen != 0; number++) {
+      // Within a family a key is its number and digits.
+      auto keyOf = [&](std::size_t m) { return DerivedKey(0, number, DerivedDigits(hashOf[m], number)); };
+      table = PlaceTableFor(stillOpen);
+      seen.assign(n, 0);
+      std::fill(filter.begin(), filter.end(), 0);
+      std::size_t mask = table.size() - 1;
+      // The slot of a key among those of the names still without a DOS
+      // name: 1 + the first of them with that key, or 0.
+      auto slotOf = [&](std::uint64_t key) -> std::uint32_t& {
+        for (std::size_t at = SlotHashOf(key) & mask;; at = (at + 1) & mask) {
+          if (table[at] == 0 || keyOf(table[at] - 1) == key) return table[at];
+        }
+      };
+      for (std::size_t m = 0; m < n; m++) {
+        if (!open(m)) continue;
+        std::uint64_t key = keyOf(m);
+        std::uint32_t digits = static_cast<std::uint32_t>(key) & 0xFFFF;
+        filter[digits >> 6] |= std::uint64_t{1} << (digits & 63);
+        std::uint32_t& slot = slotOf(key);
+        if (slot == 0) slot = static_cast<std::uint32_t>(m + 1);
+        if (seen[slot - 1] < 2) seen[slot - 1]++;
+      }
+      // Every other name of the family counts too, whether it has a DOS
+      // name already or not: one that has its plain form now may lose it
+      // to a new sibling, and then wants this alias.
+      for (std::size_t m = 0; m < n; m++) {
+        if (open(m)) continue;
+        std::uint32_t digits = DerivedDigits(hashOf[m], number);
+        if ((filter[(digits & 0xFFFF) >> 6] >> (digits & 63) & 1) == 0) continue;
+        std::uint32_t slot = slotOf(DerivedKey(0, number, digits));
+        if (slot != 0 && seen[slot - 1] < 2) seen[slot - 1]++;
+      }
+      for (std::size_t m = 0; m < n; m++) {
+        if (open(m) && seen[slotOf(keyOf(m)) - 1] == 1) {
+          formAt(places[m]) = number;
+          stillOpen--;
+        }
+      }
+    }
+    for (std::size_t m = 0; m < n; m++) {
+      std::uint32_t form = formAt(places[m]);
+      if (form & kShared) {
+        formAt(places[m]) = kNoDosName;  // no alias of its own left
+      } else if (form != kUpperForm && form != kPlainAlias) {
+        std::uint64_t key = DerivedKey(families[f], form, DerivedDigits(hashOf[m], form));
+        PutFree(*into, SlotHashOf(key), places[m]);
+      }
+    }
+  }
+}
+
