@@ -8,9 +8,10 @@
 #include <string_view>
 #include <vector>
 
-// Tables of places found by a name without regard to case, for the DOS
-// names of a directory and the lookups in it. Inline: every name of a
-// large directory goes through them two or three times.
+// Hash tables that find an entry of a directory listing (its index, its
+// "place") by its name without regard to case, for giving a directory's
+// DOS names and for the lookups in it. Inline: every name of a large
+// directory goes through them two or three times.
 
 // Folds case, so that one table finds a name in any case. Eight bytes at
 // a time, their small letters made capitals all at once: every name of a
@@ -46,8 +47,8 @@ inline std::uint32_t HashOf(std::string_view name) {
   return static_cast<std::uint32_t>(hash);
 }
 
-// Tables of places found by a name: open addressing over a power of two of
-// slots, each 1 + a place or 0 when free.
+// A table is a vector of a power of two of slots, searched by linear
+// probing from a name's hash: a slot holds 1 + a place, or 0 when free.
 inline std::vector<std::uint32_t> PlaceTableFor(std::size_t count) {
   std::size_t size = 16;
   while (size < count + count / 4) size *= 2;

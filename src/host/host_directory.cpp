@@ -4,15 +4,15 @@
 #include <bit>
 #include <cstring>
 
-#include "dos/dos_aliases.h"
+#include "dos/dos_alias_tables.h"
 #include "dos/text.h"
 
 namespace {
 
-// The first eight bytes of the text at that place, ended by a NUL, where
-// eight bytes can be read, the first the highest and those from the NUL on
-// cleared: as numbers these keys order as the texts do, up to texts that
-// share them. Loaded in one piece.
+// The first eight bytes of a NUL-ended name as one number, for sorting:
+// the first byte the highest, the bytes from the NUL on zero, so that two
+// keys compare as the names' first eight bytes do. The eight bytes are
+// loaded at once, so at least eight must be readable from text on.
 std::uint64_t KeyAt(const char* text) {
   constexpr std::uint64_t kOnes = 0x0101010101010101u, kHigh = 0x80 * kOnes;
   if constexpr (std::endian::native == std::endian::big) {
@@ -30,22 +30,23 @@ std::uint64_t KeyAt(const char* text) {
   return __builtin_bswap64(chunk);
 }
 
-// A name's place in the names read and eight of its bytes as a number;
-// twelve bytes, as the keys of a large directory are held beside its
-// names.
+// A name (its offset in the names read) with the key of eight of its
+// bytes; packed into twelve bytes, since a large directory holds one for
+// every name while it is sorted.
 struct __attribute__((packed)) KeyedName {
   std::uint64_t key;
   std::uint32_t at;
 };
 
-// Sorts the names by their keys, those of the eight bytes from offset on,
-// then by the next eight within a run that shares them: the names of a
-// large directory share long beginnings ("map_file_0..."). In place, a
-// run's keys taken over by the next eight bytes. The names each end with
-// a NUL and eight bytes can be read past every one; two names of a run
-// are both longer than the bytes they share, as no two are the same (a
-// host that gave one twice gets no read past the names).
-void SortNames(KeyedName* first, KeyedName* last, std::size_t offset, std::string_view names) {
+// Sorts host names into byte order, in place: by the key of their bytes
+// from offset on, then, within each run of equal keys, by the key of the
+// next eight bytes, and so on. The names of a large directory often share
+// long beginnings ("map_file_0..."). Every name ends with a NUL and eight
+// bytes can be read past it. Two names in a run share their first
+// offset + 8 bytes and differ later (a directory never holds a name twice;
+// the check against the end of the names covers a host that does), so
+// both are longer than that.
+void SortHostNames(KeyedName* first, KeyedName* last, std::size_t offset, std::string_view names) {
   std::size_t count = static_cast<std::size_t>(last - first);
   // Names alike for eight more bytes ("qc_source_file_...") need no sort
   // for them.
@@ -65,7 +66,7 @@ void SortNames(KeyedName* first, KeyedName* last, std::size_t offset, std::strin
         std::size_t from = first[i].at + offset + 8;
         first[i].key = from + 8 <= names.size() ? KeyAt(names.data() + from) : 0;
       }
-      SortNames(first + run, first + end, offset + 8, names);
+      SortHostNames(first + run, first + end, offset + 8, names);
     }
     run = end;
   }
@@ -232,7 +233,7 @@ const HostListing* HostDirectoryCache::Get(const std::string& hostDir) {
     std::vector<KeyedName> keyed(count);
     for (std::size_t i = 0; i < count; i++) keyed[i] = KeyedName{KeyAt(names.data() + starts[i]), starts[i]};
     std::vector<std::uint32_t>().swap(starts);
-    SortNames(keyed.data(), keyed.data() + count, 0, names);
+    SortHostNames(keyed.data(), keyed.data() + count, 0, names);
     entries.resize(count);
     for (std::size_t i = 0; i < count; i++) {
       entries[i].nameAt = keyed[i].at;
