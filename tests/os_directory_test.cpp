@@ -59,8 +59,14 @@ TEST(OsDirectory, ReadsTheNamesAndOrderReaddirGives) {
     std::string names = "left from before";
     std::vector<std::uint32_t> starts = {7};
     os::DirectoryStamp stamp, now;
-    ASSERT_TRUE(os::ReadDirectory(path, names, starts, stamp));
+    bool anyDirectory = false;
+    ASSERT_TRUE(os::ReadDirectory(path, names, starts, stamp, anyDirectory));
     EXPECT_EQ(Split(names, starts), ByReaddir(path));
+    // Only "L" skips what it says holds no directory: where there is one,
+    // it must say so.
+    if (path == tree.Path("few") || path.empty()) {
+      EXPECT_TRUE(anyDirectory);
+    }
     ASSERT_TRUE(os::StampOf(path, now));
     EXPECT_EQ(stamp, now);
   }
@@ -72,8 +78,9 @@ TEST(OsDirectory, FailsWhereNoWholeListingCanBeRead) {
   std::string names;
   std::vector<std::uint32_t> starts;
   os::DirectoryStamp stamp;
+  bool anyDirectory;
   for (const char* path : {"missing", "file.qc", "missing/below", "file.qc/below"}) {
-    EXPECT_FALSE(os::ReadDirectory(tree.Path(path), names, starts, stamp)) << path;
+    EXPECT_FALSE(os::ReadDirectory(tree.Path(path), names, starts, stamp, anyDirectory)) << path;
     EXPECT_FALSE(os::StampOf(tree.Path(path), stamp)) << path;
   }
   // Removed between its opening and the read of its entries.
@@ -81,7 +88,7 @@ TEST(OsDirectory, FailsWhereNoWholeListingCanBeRead) {
   int fd = open(tree.Path("gone").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   ASSERT_GE(fd, 0);
   ASSERT_EQ(rmdir(tree.Path("gone").c_str()), 0);
-  EXPECT_FALSE(os::ReadEntries(fd, names, starts));
+  EXPECT_FALSE(os::ReadEntries(fd, names, starts, anyDirectory));
   EXPECT_EQ(fcntl(fd, F_GETFD), -1) << "the directory was left open";
 }
 

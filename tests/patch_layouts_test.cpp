@@ -311,6 +311,35 @@ TEST(PatchLayouts, SourceFolderOfAGameDirectory) {
   }
 }
 
+// "L" passes over game directories that hold no directory without looking
+// for source folders in them: a folder reached through a link counts as
+// one, and a game directory of files alone gets its folder seen once made.
+TEST(PatchLayouts, SourceFolderThroughALinkOrMadeLater) {
+  DosTree tree;
+  AddMenuWorld(tree, {});
+  std::filesystem::remove(tree.Path("quake/mymod/progs.src"));
+  tree.File("elsewhere/progs.src", "../progs.dat\ndefs.qc\n");
+  tree.File("elsewhere/defs.qc", "void() main = {};\n");
+  tree.File("quake/mymod/readme.txt", "");
+  std::filesystem::create_directory_symlink(tree.Path("elsewhere"), tree.Path("quake/mymod/src"));
+  TalmexResult result = RunTalmex(MenuRun(tree, "Q\r", "list\rmymod"));
+  EXPECT_TRUE(Holds(result.out, "The following are valid QuakeC Patches:\r\nMYMOD\r\n")) << result.out;
+  EXPECT_EQ(tree.Read("quake/TALMEX.INI"), "C:\\QUAKE\r\nC:\\QUAKE\\MYMOD\\SRC\r\n");
+
+  // Not listed while it holds files alone; listed once the folder is made.
+  DosTree later;
+  AddMenuWorld(later, {});
+  std::filesystem::remove(later.Path("quake/mymod/progs.src"));
+  later.File("quake/mymod/readme.txt", "");
+  TalmexRun run = MenuRun(later, "Q\r", "list\rmymod");
+  TalmexResult none = RunTalmex(run);
+  EXPECT_FALSE(Holds(none.out, "Patches:\r\nMYMOD\r\n")) << none.out;
+  later.File("quake/mymod/qc/progs.src", "../progs.dat\ndefs.qc\n");
+  later.File("quake/mymod/qc/defs.qc", "void() main = {};\n");
+  TalmexResult found = RunTalmex(run);
+  EXPECT_TRUE(Holds(found.out, "Patches:\r\nMYMOD\r\n")) << found.out;
+}
+
 // A code base in the shape real ones have, through the real fteqcc: the
 // sources in mymod/src, a subdirectory, fteqcc's list block and its output
 // line sending the compiled file to the game directory. "N" puts the new

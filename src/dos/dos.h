@@ -44,6 +44,9 @@ class DosServices {
   // Directory searches: DOS 8.3 matching against DOS names, DOS mask rules.
   virtual DosStatus FindFirst(const ShellString& pattern, std::uint8_t mask, FileEntry& entry) = 0;
   virtual DosStatus FindNext(FileEntry& entry) = 0;
+  // Whether the directory may hold directories: false only where it holds
+  // none, told without a search of it.
+  virtual DosStatus MayHoldDirectories(const ShellString& directory, bool& may) = 0;
 
   virtual char CurrentDrive() = 0;  // 'A' to 'Z'
   // The current directory of a drive, without drive and without leading

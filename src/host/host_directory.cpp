@@ -222,7 +222,8 @@ const HostListing* HostDirectoryCache::Get(const std::string& hostDir) {
   // where each starts: kept so, they are never copied into host order.
   std::string names;
   std::vector<std::uint32_t> starts;
-  if (!os::ReadDirectory(hostDir, names, starts, stamp)) return nullptr;
+  bool anyDirectory = true;
+  if (!os::ReadDirectory(hostDir, names, starts, stamp, anyDirectory)) return nullptr;
   reads_++;
   // Eight bytes can be read past every name, for its keys.
   names.append(8, '\0');
@@ -265,6 +266,7 @@ const HostListing* HostDirectoryCache::Get(const std::string& hostDir) {
   fresh.entries = std::move(entries);
   fresh.byDosName = std::move(byDosName);
   fresh.byAlias = std::move(byAlias);
+  fresh.anyDirectory = anyDirectory;
   if (!c.listing.entries.empty()) fresh.given = GivenNames(c.listing, fresh);
   for (const HostListing::GivenName& name : fresh.given) {
     c.bytes += sizeof(name) + name.hostName.size();

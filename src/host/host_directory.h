@@ -39,6 +39,8 @@ struct HostListing {
     std::string hostName;
   };
   std::vector<GivenName> given;
+  // False only where no entry can be a directory (nor a link to one).
+  bool anyDirectory = true;
 
   std::string_view HostName(std::size_t at) const {
     return std::string_view(names.data() + entries[at].nameAt, entries[at].nameLength);

@@ -30,6 +30,14 @@ DosStatus HostDos::FindFirst(const ShellString& pattern, std::uint8_t mask, File
   return drives_.FindFirst(pattern.View(), mask, entry);
 }
 DosStatus HostDos::FindNext(FileEntry& entry) { return drives_.FindNext(entry); }
+DosStatus HostDos::MayHoldDirectories(const ShellString& directory, bool& may) {
+  HostDrives::Resolved resolved = drives_.Resolve(directory.View());
+  if (resolved.status != kDosOk) return kDosPathNotFound;
+  const HostListing* listing = drives_.ListingOf(resolved.hostPath);
+  if (!listing) return kDosPathNotFound;
+  may = listing->anyDirectory;
+  return kDosOk;
+}
 char HostDos::CurrentDrive() { return drives_.CurrentDrive(); }
 DosStatus HostDos::CurrentDirOfDrive(char drive, ShellString& directory) {
   return drives_.CurrentDirOfDrive(drive, directory);

@@ -40,6 +40,9 @@ class HostDrives {
     std::string hostPath;   // absolute host path
   };
   Resolved Resolve(std::string_view dosName);
+  // The listing of a host directory as the searches see it; nullptr when
+  // it cannot be read.
+  const HostListing* ListingOf(const std::string& hostDir) { return directories_.Get(hostDir); }
 
   // A word of a command tail as the child gets it: an option (it begins
   // with "-") as typed; a name in its host spelling, relative when the word

@@ -19,9 +19,10 @@ struct DirectoryStamp {
 bool StampOf(const std::string& path, DirectoryStamp& stamp);
 // The names of the entries in names, each followed by a NUL, where each
 // starts in starts; "." and ".." left out. The stamp is taken before the entries, so
-// that a change behind the read shows as a later one.
+// that a change behind the read shows as a later one. anyDirectory is
+// false only where no entry can be a directory (nor a link to one).
 bool ReadDirectory(const std::string& path, std::string& names, std::vector<std::uint32_t>& starts,
-                   DirectoryStamp& stamp);
+                   DirectoryStamp& stamp, bool& anyDirectory);
 // The wall clock, in nanoseconds since 1970.
 std::int64_t ClockNs();
 

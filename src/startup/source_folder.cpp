@@ -14,6 +14,10 @@ bool FindSourceFolder(DosServices& dos, const ShellString& gameDir, ShellString&
   // "L" asks this of every directory: one name, its folder part replaced.
   ShellString probe = gameDir + "\\";
   std::size_t base = probe.Length();
+  // Most hold no directory at all; where the directory itself cannot be
+  // reached, no folder below it can.
+  bool may = true;
+  if (dos.MayHoldDirectories(probe, may) != kDosOk || !may) return false;
   for (std::string_view folder : kSourceFolders) {
     probe.Truncate(base);
     probe.Append(folder);

@@ -214,7 +214,9 @@ TEST_F(WindowsOs, ListingsKeepEveryNameInUtf8) {
   std::string text;
   std::vector<std::uint32_t> starts;
   os::DirectoryStamp stamp;
-  ASSERT_TRUE(os::ReadDirectory(Shared(), text, starts, stamp));
+  bool anyDirectory = false;
+  ASSERT_TRUE(os::ReadDirectory(Shared(), text, starts, stamp, anyDirectory));
+  EXPECT_TRUE(anyDirectory);  // SUB
   std::vector<std::string> listed;
   for (std::size_t i = 0; i < starts.size(); i++) {
     // Each name is followed by a NUL.
@@ -233,10 +235,11 @@ TEST_F(WindowsOs, ListingsKeepEveryNameInUtf8) {
     EXPECT_TRUE(os::StatEntry(Shared(name), name, info)) << name;
   }
 
-  ASSERT_TRUE(os::ReadDirectory(Shared("SUB"), text, starts, stamp));
+  ASSERT_TRUE(os::ReadDirectory(Shared("SUB"), text, starts, stamp, anyDirectory));
   EXPECT_TRUE(starts.empty());
-  EXPECT_FALSE(os::ReadDirectory(Shared("DEFS.QC"), text, starts, stamp));
-  EXPECT_FALSE(os::ReadDirectory(Shared("MISSING"), text, starts, stamp));
+  EXPECT_FALSE(anyDirectory);
+  EXPECT_FALSE(os::ReadDirectory(Shared("DEFS.QC"), text, starts, stamp, anyDirectory));
+  EXPECT_FALSE(os::ReadDirectory(Shared("MISSING"), text, starts, stamp, anyDirectory));
 }
 
 // A kept listing is read again once the directory's stamp moves.

@@ -29,7 +29,7 @@ bool StampOf(const std::string& path, DirectoryStamp& stamp) {
 
 // The stamps come from the directory opened, before its entries.
 bool ReadDirectory(const std::string& path, std::string& names, std::vector<std::uint32_t>& starts,
-                   DirectoryStamp& stamp) {
+                   DirectoryStamp& stamp, bool& anyDirectory) {
   names.clear();
   starts.clear();
   int fd = open(PathOf(path), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -51,7 +51,7 @@ bool ReadDirectory(const std::string& path, std::string& names, std::vector<std:
     names.reserve(static_cast<std::size_t>(info.st_size) + 8);  // and the eight NULs behind the last
     starts.reserve(static_cast<std::size_t>(info.st_size) / 12 + 1);
   }
-  return ReadEntries(fd, names, starts);
+  return ReadEntries(fd, names, starts, anyDirectory);
 }
 
 std::int64_t ClockNs() {

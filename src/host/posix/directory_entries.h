@@ -12,7 +12,8 @@ namespace os {
 // Appends the names of the directory open on fd, each followed by a NUL,
 // and where each starts; "." and ".." left out. Closes fd. False when the
 // read failed or the directory was removed under it: a listing cut short
-// would pass for a whole one.
-bool ReadEntries(int fd, std::string& names, std::vector<std::uint32_t>& starts);
+// would pass for a whole one. anyDirectory is false only where no entry
+// can be a directory (nor a link that may lead to one).
+bool ReadEntries(int fd, std::string& names, std::vector<std::uint32_t>& starts, bool& anyDirectory);
 
 }  // namespace os

@@ -10,9 +10,10 @@ namespace os {
 
 // Into one buffer kept for the next read: readdir would take a buffer of
 // its own for every directory.
-bool ReadEntries(int fd, std::string& names, std::vector<std::uint32_t>& starts) {
+bool ReadEntries(int fd, std::string& names, std::vector<std::uint32_t>& starts, bool& anyDirectory) {
   static constexpr std::size_t kReadBytes = 64 * 1024;
   static std::vector<char> buffer(kReadBytes);
+  anyDirectory = false;
   for (;;) {
     ssize_t got = getdents64(fd, buffer.data(), buffer.size());
     if (got < 0 && errno == EINTR) continue;
@@ -26,6 +27,7 @@ bool ReadEntries(int fd, std::string& names, std::vector<std::uint32_t>& starts)
       at += e->d_reclen;
       std::string_view name = e->d_name;
       if (name == "." || name == "..") continue;
+      anyDirectory |= e->d_type != DT_REG;  // a file system that gives no types gives DT_UNKNOWN
       starts.push_back(static_cast<std::uint32_t>(names.size()));
       names.append(name.data(), name.size() + 1);
     }

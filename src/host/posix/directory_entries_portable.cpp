@@ -9,7 +9,8 @@
 
 namespace os {
 
-bool ReadEntries(int fd, std::string& names, std::vector<std::uint32_t>& starts) {
+bool ReadEntries(int fd, std::string& names, std::vector<std::uint32_t>& starts, bool& anyDirectory) {
+  anyDirectory = true;  // readdir tells no types everywhere
   DIR* dir = fdopendir(fd);
   if (!dir) {
     close(fd);

@@ -38,9 +38,10 @@ bool StampOf(const std::string& path, DirectoryStamp& stamp) {
 }
 
 bool ReadDirectory(const std::string& path, std::string& names, std::vector<std::uint32_t>& starts,
-                   DirectoryStamp& stamp) {
+                   DirectoryStamp& stamp, bool& anyDirectory) {
   names.clear();
   starts.clear();
+  anyDirectory = false;
   if (!StampOf(path, stamp)) return false;
   WIN32_FIND_DATAW found;
   HANDLE search = FindFirstFileExW(WideEntriesOf(path).c_str(), FindExInfoBasic, &found, FindExSearchNameMatch,
@@ -52,6 +53,7 @@ bool ReadDirectory(const std::string& path, std::string& names, std::vector<std:
   do {
     std::wstring_view name = found.cFileName;
     if (name == L"." || name == L"..") continue;
+    anyDirectory |= (found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0;
     starts.push_back(static_cast<std::uint32_t>(names.size()));
     names += Narrow(name);
     names += '\0';
