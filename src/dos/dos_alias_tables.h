@@ -84,15 +84,21 @@ void GiveDosNames(std::size_t count, const HostAt& hostAt, const AskFor& askFor,
   constexpr std::size_t kNameAhead = 32;
   constexpr std::uint32_t kShared = 0x100;  // another name has the same plain form
   byAlias.clear();
-  std::vector<std::uint32_t> hashes(count);
+  // Most directories "L" reads hold a few names: theirs need no room from
+  // the heap, and their families are found only where aliases are derived.
+  constexpr std::size_t kSmall = 64;
+  bool few = count <= kSmall;
+  std::uint32_t fewHashes[kSmall] = {};
+  std::vector<std::uint32_t> manyHashes(few ? 0 : count);
+  std::uint32_t* hashes = few ? fewHashes : manyHashes.data();
   // The family of every name (what its derived aliases keep of it), for
   // the derived aliases if any are needed: a number for each family met.
-  std::vector<std::uint32_t> familyAt(count);
+  std::vector<std::uint32_t> familyAt(few ? 0 : count);
   std::vector<std::uint64_t> families;
-  std::vector<std::uint32_t> familySlots(16, 0);
+  std::vector<std::uint32_t> familySlots;
   auto familyOf = [&](std::uint64_t family) {
     if ((families.size() + 1) * 2 > familySlots.size()) {
-      familySlots.assign(familySlots.size() * 2, 0);
+      familySlots.assign(std::max<std::size_t>(16, familySlots.size() * 2), 0);
       for (std::size_t f = 0; f < families.size(); f++) {
         std::size_t mask = familySlots.size() - 1, at = SlotHashOf(families[f]) & mask;
         while (familySlots[at] != 0) at = (at + 1) & mask;
@@ -110,6 +116,14 @@ void GiveDosNames(std::size_t count, const HostAt& hostAt, const AskFor& askFor,
   };
   std::uint64_t lastFamily = 0;
   std::uint32_t lastFamilyId = 0;
+  auto noteFamily = [&](std::size_t i, const PlainForm& plain) {
+    std::uint64_t family = FamilyOf(plain);
+    if (family != lastFamily) {
+      lastFamily = family;
+      lastFamilyId = familyOf(family);
+    }
+    familyAt[i] = lastFamilyId;
+  };
   auto plainOf = [&](std::uint32_t place) { return PlainFormOf(hostAt(place)); };
   std::size_t shared = 0;
   auto share = [&](std::uint32_t place) {
@@ -125,12 +139,7 @@ void GiveDosNames(std::size_t count, const HostAt& hostAt, const AskFor& askFor,
   for (std::size_t i = 0; i < count; i++) {
     if (i + kNameAhead < count) askFor(i + kNameAhead);
     PlainForm plain = PlainFormOf(hostAt(i));
-    std::uint64_t family = FamilyOf(plain);
-    if (family != lastFamily) {
-      lastFamily = family;
-      lastFamilyId = familyOf(family);
-    }
-    familyAt[i] = lastFamilyId;
+    if (!few) noteFamily(i, plain);
     if (plain.form == kNoDosName) {
       formAt(i) = kPlainAlias | kShared;  // straight to the derived aliases
       shared++;
@@ -172,9 +181,12 @@ void GiveDosNames(std::size_t count, const HostAt& hostAt, const AskFor& askFor,
           share(place);
         }
       });
-  std::vector<std::uint32_t>().swap(hashes);
+  std::vector<std::uint32_t>().swap(manyHashes);
   if (shared == 0) return;
-
+  if (few) {
+    familyAt.resize(count);
+    for (std::size_t i = 0; i < count; i++) noteFamily(i, PlainFormOf(hostAt(i)));
+  }
   std::vector<std::uint32_t>().swap(familySlots);
 
   // The names whose derived aliases may meet those of the names that need
