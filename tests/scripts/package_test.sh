@@ -97,7 +97,8 @@ done
 if ! command -v lintian >/dev/null 2>&1; then
   skip lintian "lintian is missing"
 else
-  lintian -I -E --pedantic "$changes" >"$tmp/lintian" 2>"$tmp/lintian.err"
+  # lintian leaves files of its own in $TMPDIR: they go with the test's directory.
+  TMPDIR=$tmp lintian -I -E --pedantic "$changes" >"$tmp/lintian" 2>"$tmp/lintian.err"
   status=$?
   [ "$status" -eq 0 ] || fail "lintian exited with $status: $(cat "$tmp/lintian" "$tmp/lintian.err")"
   grep -E '^[EW]: ' "$tmp/lintian" && fail "lintian reports errors or warnings (above)"
