@@ -48,6 +48,19 @@ inline std::uint64_t FamilyCode(std::string_view prefix, std::string_view ext) {
 // aliases of two families never meet.
 inline std::uint64_t FamilyOf(const PlainForm& plain) { return FamilyCode(plain.Prefix(), plain.Ext()); }
 
+// The same family as another number, not that of a key: its bytes as
+// they lie, taken at once, as every name of a directory is grouped by it.
+// Never 0, as every prefix holds a character.
+inline std::uint64_t FamilyGroupOf(const PlainForm& plain) {
+  std::uint16_t prefix;
+  std::uint32_t ext = 0;
+  std::memcpy(&prefix, plain.text, 2);
+  std::memcpy(&ext, plain.text + plain.extAt, 3);
+  std::uint64_t prefixBytes = prefix & ((std::uint32_t{1} << (8 * plain.prefixLength)) - 1);
+  std::uint64_t extBytes = ext & ((std::uint64_t{1} << (8 * plain.extLength)) - 1);
+  return prefixBytes << 32 | extBytes << 8 | plain.extLength << 2 | plain.prefixLength;
+}
+
 // A derived alias as one number: its family, its tilde number, its digits.
 inline std::uint64_t DerivedKey(std::uint64_t family, std::uint32_t number, std::uint32_t digits) {
   return family << 24 | static_cast<std::uint64_t>(number - 2) << 21 | digits;
@@ -117,7 +130,7 @@ void GiveDosNames(std::size_t count, const HostAt& hostAt, const AskFor& askFor,
   std::uint64_t lastFamily = 0;
   std::uint32_t lastFamilyId = 0;
   auto noteFamily = [&](std::size_t i, const PlainForm& plain) {
-    std::uint64_t family = FamilyOf(plain);
+    std::uint64_t family = FamilyGroupOf(plain);
     if (family != lastFamily) {
       lastFamily = family;
       lastFamilyId = familyOf(family);
@@ -285,12 +298,13 @@ void GiveDosNames(std::size_t count, const HostAt& hostAt, const AskFor& askFor,
         }
       }
     }
+    std::uint64_t family = FamilyOf(plainOf(places[0]));
     for (std::size_t m = 0; m < n; m++) {
       std::uint32_t form = formAt(places[m]);
       if (form & kShared) {
         formAt(places[m]) = kNoDosName;  // no alias of its own left
       } else if (form != kUpperForm && form != kPlainAlias) {
-        std::uint64_t key = DerivedKey(families[f], form, DerivedDigits(hashOf[m], form));
+        std::uint64_t key = DerivedKey(family, form, DerivedDigits(hashOf[m], form));
         PutFree(*into, SlotHashOf(key), places[m]);
       }
     }
