@@ -241,9 +241,19 @@ void GiveDosNames(std::size_t count, const HostAt& hostAt, const AskFor& askFor,
     byAlias = PlaceTableFor(shared);
     into = &byAlias;
   }
+  // Room for the largest family from the start: grown family by family,
+  // each would hold its old room and its new at once, the peak of a large
+  // directory's reading. Room reserved and not used is never touched.
+  std::size_t largest = 0;
+  for (std::size_t f = 0; f < families.size(); f++) {
+    if (active[f]) largest = std::max<std::size_t>(largest, firstOf[f + 1] - firstOf[f]);
+  }
   std::vector<std::uint64_t> hashOf;
   std::vector<std::uint32_t> table;
   std::vector<std::uint8_t> seen;
+  hashOf.reserve(largest);
+  table.reserve(PlaceTableSize(largest));
+  seen.reserve(largest);
   // A bit for the digits of every key asked about: most other names are
   // told apart by their digits alone.
   std::vector<std::uint64_t> filter(1024);
@@ -261,7 +271,7 @@ void GiveDosNames(std::size_t count, const HostAt& hostAt, const AskFor& askFor,
     for (std::uint32_t number = 2; number <= kLastDerived && stillOpen != 0; number++) {
       // Within a family a key is its number and digits.
       auto keyOf = [&](std::size_t m) { return DerivedKey(0, number, DerivedDigits(hashOf[m], number)); };
-      table = PlaceTableFor(stillOpen);
+      table.assign(PlaceTableSize(stillOpen), 0);
       seen.assign(n, 0);
       std::fill(filter.begin(), filter.end(), 0);
       std::size_t mask = table.size() - 1;

@@ -49,10 +49,14 @@ inline std::uint32_t HashOf(std::string_view name) {
 
 // A table is a vector of a power of two of slots, searched by linear
 // probing from a name's hash: a slot holds 1 + a place, or 0 when free.
-inline std::vector<std::uint32_t> PlaceTableFor(std::size_t count) {
+inline std::size_t PlaceTableSize(std::size_t count) {
   std::size_t size = 16;
   while (size < count + count / 4) size *= 2;
-  return std::vector<std::uint32_t>(size, 0);
+  return size;
+}
+
+inline std::vector<std::uint32_t> PlaceTableFor(std::size_t count) {
+  return std::vector<std::uint32_t>(PlaceTableSize(count), 0);
 }
 
 // Hashes ahead of the place in hand and asks for its slot early: filling a
