@@ -149,17 +149,27 @@ void GiveDosNames(std::size_t count, const HostAt& hostAt, const AskFor& askFor,
   constexpr std::uint32_t kAsBefore = 0x200;
   char lastText[12];
   std::size_t lastLength = 0;
+  // The same text in the same form is of the same family (A~1.QC is of
+  // the family "A~" as a host name, of "A" as the alias of a long name).
+  std::uint32_t lastForm = kNoDosName, lastTextFamily = 0;
   for (std::size_t i = 0; i < count; i++) {
     if (i + kNameAhead < count) askFor(i + kNameAhead);
     PlainForm plain = PlainFormOf(hostAt(i));
-    if (!few) noteFamily(i, plain);
+    std::string_view text = plain.View();
+    bool asBefore = plain.form != kNoDosName && i > 0 && text == std::string_view(lastText, lastLength);
+    if (!few) {
+      if (asBefore && plain.form == lastForm) {
+        familyAt[i] = lastTextFamily;
+      } else {
+        noteFamily(i, plain);
+      }
+    }
     if (plain.form == kNoDosName) {
       formAt(i) = kPlainAlias | kShared;  // straight to the derived aliases
       shared++;
       continue;
     }
-    std::string_view text = plain.View();
-    if (i > 0 && text == std::string_view(lastText, lastLength)) {
+    if (asBefore) {
       formAt(i) = plain.form | kAsBefore;
       continue;
     }
@@ -167,6 +177,8 @@ void GiveDosNames(std::size_t count, const HostAt& hostAt, const AskFor& askFor,
     hashes[i] = HashOf(text);
     std::memcpy(lastText, plain.text, plain.length);
     lastLength = plain.length;
+    lastForm = plain.form;
+    if (!few) lastTextFamily = familyAt[i];
   }
   std::uint32_t lastOwner = 0;
   std::size_t plainSlots = 0;
