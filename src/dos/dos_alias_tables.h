@@ -263,6 +263,7 @@ void GiveDosNames(std::size_t count, const HostAt& hostAt, const AskFor& askFor,
   std::vector<std::uint64_t> hashOf;
   std::vector<std::uint32_t> table;
   std::vector<std::uint8_t> seen;
+  std::vector<std::uint32_t> openAt, stillOpenAt;
   hashOf.reserve(largest);
   table.reserve(PlaceTableSize(largest));
   seen.reserve(largest);
@@ -280,6 +281,18 @@ void GiveDosNames(std::size_t count, const HostAt& hostAt, const AskFor& askFor,
       stillOpen += (formAt(places[m]) & kShared) != 0;
     }
     auto open = [&](std::size_t m) { return (formAt(places[m]) & kShared) != 0; };
+    // Past the first number few names are still open: those are listed
+    // (in order, as the first with a key takes its slot), not looked for
+    // among all.
+    auto forEachOpen = [&](std::uint32_t number, const auto& each) {
+      if (number == 2) {
+        for (std::size_t m = 0; m < n; m++) {
+          if (open(m)) each(m);
+        }
+      } else {
+        for (std::uint32_t m : openAt) each(m);
+      }
+    };
     for (std::uint32_t number = 2; number <= kLastDerived && stillOpen != 0; number++) {
       // Within a family a key is its number and digits.
       auto keyOf = [&](std::size_t m) { return DerivedKey(0, number, DerivedDigits(hashOf[m], number)); };
@@ -294,15 +307,14 @@ void GiveDosNames(std::size_t count, const HostAt& hostAt, const AskFor& askFor,
           if (table[at] == 0 || keyOf(table[at] - 1) == key) return table[at];
         }
       };
-      for (std::size_t m = 0; m < n; m++) {
-        if (!open(m)) continue;
+      forEachOpen(number, [&](std::size_t m) {
         std::uint64_t key = keyOf(m);
         std::uint32_t digits = static_cast<std::uint32_t>(key) & 0xFFFF;
         filter[digits >> 6] |= std::uint64_t{1} << (digits & 63);
         std::uint32_t& slot = slotOf(key);
         if (slot == 0) slot = static_cast<std::uint32_t>(m + 1);
         if (seen[slot - 1] < 2) seen[slot - 1]++;
-      }
+      });
       // Every other name of the family counts too, whether it has a DOS
       // name already or not: one that has its plain form now may lose it
       // to a new sibling, and then wants this alias.
@@ -313,12 +325,16 @@ void GiveDosNames(std::size_t count, const HostAt& hostAt, const AskFor& askFor,
         std::uint32_t slot = slotOf(DerivedKey(0, number, digits));
         if (slot != 0 && seen[slot - 1] < 2) seen[slot - 1]++;
       }
-      for (std::size_t m = 0; m < n; m++) {
-        if (open(m) && seen[slotOf(keyOf(m)) - 1] == 1) {
+      stillOpenAt.clear();
+      forEachOpen(number, [&](std::size_t m) {
+        if (seen[slotOf(keyOf(m)) - 1] == 1) {
           formAt(places[m]) = number;
           stillOpen--;
+        } else {
+          stillOpenAt.push_back(static_cast<std::uint32_t>(m));
         }
-      }
+      });
+      openAt.swap(stillOpenAt);
     }
     std::uint64_t family = FamilyOf(plainOf(places[0]));
     for (std::size_t m = 0; m < n; m++) {
