@@ -27,6 +27,8 @@ void RemoveScratch() {
 
 [[noreturn]] void Die(const std::string& what) {
   std::fprintf(stderr, "fuzz harness: %s: %s\n", what.c_str(), std::strerror(errno));
+  // abort runs no atexit handler: the scratch trees go first.
+  RemoveScratch();
   std::abort();
 }
 
@@ -135,6 +137,7 @@ std::string Shown(std::string_view bytes, std::size_t limit) {
 void Fail(std::string_view what, std::string_view detail) {
   std::fprintf(stderr, "\nINVARIANT BROKEN: %.*s\n  %.*s\n", static_cast<int>(what.size()), what.data(),
                static_cast<int>(detail.size()), detail.data());
+  RemoveScratch();
   std::abort();
 }
 
