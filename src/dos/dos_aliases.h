@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "dos/name_chunk.h"
 #include "dos/shell_string.h"
 #include "dos/text.h"
 
@@ -89,17 +90,7 @@ inline std::uint64_t NameHash(std::string_view name) {
   constexpr std::uint64_t kMix = 0x9E3779B97F4A7C15u;
   std::uint64_t hash = name.size() * kMix;
   for (std::size_t at = 0; at < name.size(); at += 8) {
-    std::size_t n = std::min<std::size_t>(8, name.size() - at);
-    std::uint64_t chunk = 0;
-    if (std::endian::native == std::endian::little && n == 8) {
-      std::memcpy(&chunk, name.data() + at, 8);
-    } else if (std::endian::native == std::endian::little && name.size() >= 8) {
-      // The last eight bytes, those before the rest shifted out.
-      std::memcpy(&chunk, name.data() + name.size() - 8, 8);
-      chunk >>= 8 * (8 - n);
-    } else {
-      for (std::size_t i = 0; i < n; i++) chunk |= std::uint64_t{static_cast<unsigned char>(name[at + i])} << (8 * i);
-    }
+    std::uint64_t chunk = NameChunk(name, at);
     hash = (hash ^ chunk) * kMix;
     hash ^= hash >> 29;
   }

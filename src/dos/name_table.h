@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "dos/name_chunk.h"
 // Hash tables that find an entry of a directory listing (its index, its
 // "place") by its name without regard to case, for giving a directory's
 // DOS names and for the lookups in it. Inline: every name of a large
@@ -20,17 +21,7 @@ inline std::uint32_t HashOf(std::string_view name) {
   constexpr std::uint64_t kOnes = 0x0101010101010101u, kHigh = 0x80 * kOnes, kMix = 0x9E3779B97F4A7C15u;
   std::uint64_t hash = name.size() * kMix;
   for (std::size_t at = 0; at < name.size(); at += 8) {
-    std::uint64_t chunk = 0;
-    std::size_t n = std::min<std::size_t>(8, name.size() - at);
-    if (n == 8) {
-      std::memcpy(&chunk, name.data() + at, 8);
-    } else if (std::endian::native == std::endian::little && name.size() >= 8) {
-      // The last eight bytes, those before the rest shifted out.
-      std::memcpy(&chunk, name.data() + name.size() - 8, 8);
-      chunk >>= 8 * (8 - n);
-    } else {
-      for (std::size_t i = 0; i < n; i++) chunk |= std::uint64_t{static_cast<unsigned char>(name[at + i])} << (8 * i);
-    }
+    std::uint64_t chunk = NameChunk(name, at);
     // Per byte, on its low seven bits (no carry reaches the next byte):
     // the top bit is set from 'a' on and from past 'z' on; bytes past 0x7F
     // stay as they are.
