@@ -18,5 +18,7 @@ int CompareText(std::string_view a, std::string_view b);
 // Inline: the naming of a large directory calls it for every byte.
 inline char UpperChar(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 0x20) : c; }
 bool IsLetter(char c);
+// DOS takes "/" for "\\" between the parts of a path, as do the hosts.
+inline bool IsPathSeparator(char c) { return c == '\\' || c == '/'; }
 // A drive letter and a colon at the start, as in "C:" or "q:\\x".
 bool StartsWithDrive(std::string_view name);

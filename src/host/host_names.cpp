@@ -24,7 +24,7 @@ DosStatus HostDrives::WalkTo(std::string_view name, Walk& walk) {
   hostDir.reserve(d.root.size() + d.current.size() + name.size() + 16);
   hostDir = d.root;
   walk.hostParts.reserve(8);
-  if (name.empty() || !IsSeparator(name[0])) {
+  if (name.empty() || !IsPathSeparator(name[0])) {
     // d.current is "" or "/a/b", one slash before each component.
     for (std::size_t at = 0; at < d.current.size();) {
       std::size_t end = d.current.find('/', at + 1);
@@ -38,10 +38,10 @@ DosStatus HostDrives::WalkTo(std::string_view name, Walk& walk) {
   std::size_t next = 0;
   while (true) {
     std::size_t start = next;
-    while (start < name.size() && IsSeparator(name[start])) start++;
+    while (start < name.size() && IsPathSeparator(name[start])) start++;
     if (start == name.size()) break;
     next = start;
-    while (next < name.size() && !IsSeparator(name[next])) next++;
+    while (next < name.size() && !IsPathSeparator(name[next])) next++;
     std::string_view part = name.substr(start, next - start);
     if (part == ".") continue;
     if (part == "..") {

@@ -72,7 +72,7 @@ std::optional<std::string> HostDrives::HostWord(std::string_view word) {
   // Options are never file names, not even where a file of that name exists.
   if (word.empty() || word[0] == '-') return std::string(word);
   std::vector<std::string_view> parts = SplitComponents(word);
-  bool absolute = IsSeparator(word[0]) || StartsWithDrive(word);
+  bool absolute = IsPathSeparator(word[0]) || StartsWithDrive(word);
   bool upward = std::find(parts.begin(), parts.end(), "..") != parts.end();
   bool path = absolute || upward || word == "." || word.find_first_of("\\/") != std::string_view::npos;
   Walk walk;
@@ -98,7 +98,7 @@ std::optional<std::string> HostDrives::HostWord(std::string_view word) {
       result += walk.missing;
     }
   }
-  if (IsSeparator(word.back())) result += "/";
+  if (IsPathSeparator(word.back())) result += "/";
   return os::NativePath(result);
 }
 

@@ -14,8 +14,6 @@ namespace {
 // One entry always goes to the end mark.
 constexpr std::int16_t kMostNames = QcFileTable::kEntries - 1;
 
-bool IsSeparator(char c) { return c == '\\' || c == '/'; }
-
 struct Scan {
   DosServices& dos;
   QcFileTable& table;
@@ -98,7 +96,7 @@ bool FindBelow(DosServices& dos, std::string_view path, ShellString& dosPath) {
 // the file below the patch directory that the token names, where there is
 // one; otherwise the word names a QC file in the patch directory.
 void TakeSource(Scan& scan, const ShellString& word, const ShellString& token) {
-  if (!word.Empty() && token.Length() > word.Length() && IsSeparator(token[word.Length()])) {
+  if (!word.Empty() && token.Length() > word.Length() && IsPathSeparator(token[word.Length()])) {
     ShellString path;
     if (FindBelow(scan.dos, token.View(), path)) {
       AddFound(scan, path, path);
