@@ -97,6 +97,14 @@ void OnContinue(int) {
 
 void OnResize(int) { resized = 1; }
 
+// A descriptor a child left non-blocking answers EAGAIN: it is waited
+// for, however many signals come meanwhile.
+void WaitUntilReady(int fd, short events) {
+  pollfd p{fd, events, 0};
+  while (poll(&p, 1, -1) < 0 && errno == EINTR) {
+  }
+}
+
 // Also on an output a child left non-blocking: a full one is waited for.
 bool WriteAllTo(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
@@ -107,9 +115,7 @@ bool WriteAllTo(int fd, std::string_view bytes) {
     }
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      pollfd p{fd, POLLOUT, 0};
-      while (poll(&p, 1, -1) < 0 && errno == EINTR) {
-      }
+      WaitUntilReady(fd, POLLOUT);
       continue;
     }
     return false;
@@ -217,9 +223,7 @@ int ReadInputByte(int timeoutMs) {
     if (n == 1) return c;
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      pollfd p{STDIN_FILENO, POLLIN, 0};
-      while (poll(&p, 1, -1) < 0 && errno == EINTR) {
-      }
+      WaitUntilReady(STDIN_FILENO, POLLIN);
       continue;
     }
     // End of input, or EIO once the terminal has hung up.
