@@ -40,10 +40,9 @@ ShellString GameDirOf(const ShellString& file, const ShellString& QuakeFull) {
   return LowerName(path.substr(0, cut));
 }
 
-// Whether a full file name lies in a game directory itself, not further
-// below it.
-bool LiesInGameDir(const ShellString& file, const ShellString& QuakeFull) {
-  ShellString game = GameDirOf(file, QuakeFull);
+// Whether a full file name lies in its game directory (GameDirOf) itself,
+// not further below it.
+bool LiesInGameDir(const ShellString& file, const ShellString& QuakeFull, const ShellString& game) {
   std::size_t start = QuakeFull.Length() + (QuakeFull.Last() == '\\' ? 0 : 1) + game.Length() + 1;
   return !game.Empty() && file.View().find('\\', start) == std::string_view::npos;
 }
@@ -147,10 +146,11 @@ void TestInQuake(DosServices& dos, const QcFileTable& table, const ShellPaths& p
   // Typed or stored, the Quake directory may be relative: its full name
   // is known once it is current.
   ShellString QuakeFull = GetCurrentDir(dos);
-  ShellString game = inPatchDir ? PatchName : GameDirOf(output, QuakeFull);
+  ShellString outputGame = GameDirOf(output, QuakeFull);
+  ShellString game = inPatchDir ? PatchName : outputGame;
   // A game reads the PROGS.DAT of its own directory, never one in a source
   // folder below it: "-game src" would start a game of no such directory.
-  bool nested = inPatchDir && !GameDirOf(output, QuakeFull).Empty() && !LiesInGameDir(output, QuakeFull);
+  bool nested = inPatchDir && !outputGame.Empty() && !LiesInGameDir(output, QuakeFull, outputGame);
   bool run = (inPatchDir && !nested) || (!inPatchDir && !game.Empty());
   // Unexpanded: quake.exe is taken from the Quake directory, now current.
   if (run) {
@@ -158,7 +158,7 @@ void TestInQuake(DosServices& dos, const QcFileTable& table, const ShellPaths& p
   } else if (nested) {
     ShellString gameDir = QuakeFull;
     if (gameDir.Last() != '\\') gameDir.Append('\\');
-    WriteLine(dos, "No game loads " + output + ": it is not in " + gameDir + UpperText(GameDirOf(output, QuakeFull)) + ".");
+    WriteLine(dos, "No game loads " + output + ": it is not in " + gameDir + UpperText(outputGame) + ".");
   } else {
     WriteLine(dos, "No game loads " + output + ": it lies in no directory below " + QuakeFull + ".");
   }
