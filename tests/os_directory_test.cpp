@@ -27,14 +27,17 @@ std::vector<std::string> ByReaddir(const std::string& path) {
   return names;
 }
 
-std::vector<std::string> Split(const std::string& names, const std::vector<std::uint32_t>& starts) {
+// The names one after the other, each ended by a NUL and none empty, as
+// many as counted.
+std::vector<std::string> Split(const std::string& names, std::size_t count) {
   std::vector<std::string> split;
-  for (std::size_t i = 0; i < starts.size(); i++) {
-    std::size_t end = i + 1 < starts.size() ? starts[i + 1] : names.size();
-    EXPECT_EQ(names[end - 1], '\0') << "name " << i << " is not ended by a NUL";
-    split.emplace_back(names.data() + starts[i]);
-    EXPECT_EQ(starts[i] + split.back().size() + 1, end) << "name " << i << " does not reach the next";
+  EXPECT_TRUE(names.empty() || names.back() == '\0') << "the last name is not ended by a NUL";
+  for (std::size_t at = 0; at < names.size(); at += split.back().size() + 1) {
+    split.emplace_back(names.data() + at);
+    EXPECT_FALSE(split.back().empty()) << "an empty name at " << at;
+    if (split.back().empty()) break;
   }
+  EXPECT_EQ(split.size(), count);
   return split;
 }
 
@@ -57,11 +60,11 @@ TEST(OsDirectory, ReadsTheNamesAndOrderReaddirGives) {
   for (const std::string& path : {tree.Path("empty"), tree.Path("few"), tree.Path("many"), std::string()}) {
     SCOPED_TRACE(path.empty() ? "/" : path);
     std::string names = "left from before";
-    std::vector<std::uint32_t> starts = {7};
+    std::size_t count = 7;
     os::DirectoryStamp stamp, now;
     bool anyDirectory = false;
-    ASSERT_TRUE(os::ReadDirectory(path, names, starts, stamp, anyDirectory));
-    EXPECT_EQ(Split(names, starts), ByReaddir(path));
+    ASSERT_TRUE(os::ReadDirectory(path, names, count, stamp, anyDirectory));
+    EXPECT_EQ(Split(names, count), ByReaddir(path));
     // Only "L" skips what it says holds no directory: where there is one,
     // it must say so.
     if (path == tree.Path("few") || path.empty()) {
@@ -76,11 +79,11 @@ TEST(OsDirectory, FailsWhereNoWholeListingCanBeRead) {
   DosTree tree;
   tree.File("file.qc", "");
   std::string names;
-  std::vector<std::uint32_t> starts;
+  std::size_t count = 0;
   os::DirectoryStamp stamp;
   bool anyDirectory;
   for (const char* path : {"missing", "file.qc", "missing/below", "file.qc/below"}) {
-    EXPECT_FALSE(os::ReadDirectory(tree.Path(path), names, starts, stamp, anyDirectory)) << path;
+    EXPECT_FALSE(os::ReadDirectory(tree.Path(path), names, count, stamp, anyDirectory)) << path;
     EXPECT_FALSE(os::StampOf(tree.Path(path), stamp)) << path;
   }
   // Removed between its opening and the read of its entries.
@@ -88,7 +91,7 @@ TEST(OsDirectory, FailsWhereNoWholeListingCanBeRead) {
   int fd = open(tree.Path("gone").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   ASSERT_GE(fd, 0);
   ASSERT_EQ(rmdir(tree.Path("gone").c_str()), 0);
-  EXPECT_FALSE(os::ReadEntries(fd, names, starts, anyDirectory));
+  EXPECT_FALSE(os::ReadEntries(fd, names, count, anyDirectory));
   EXPECT_EQ(fcntl(fd, F_GETFD), -1) << "the directory was left open";
 }
 

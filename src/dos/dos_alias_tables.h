@@ -85,7 +85,7 @@ inline std::uint32_t SlotHashOf(std::uint64_t key) { return static_cast<std::uin
 // Gives the DOS names of a directory by the rule in dos/dos_aliases.h.
 //
 // hostAt(i) is the host name of place i, askFor(i) asks for it ahead of
-// its use; formAt(i) gets its form (kUpperForm, kPlainAlias, the number of
+// its use; formAt(i), a byte or wider, gets its form (kUpperForm, kPlainAlias, the number of
 // its derived alias or kNoDosName). byDosName, made by PlaceTableFor(count),
 // then finds the places of upper-case forms and plain aliases by their
 // DOS names (a shared form finds a place whose form is another, that is
@@ -95,18 +95,25 @@ template <typename HostAt, typename AskFor, typename FormAt>
 void GiveDosNames(std::size_t count, const HostAt& hostAt, const AskFor& askFor, const FormAt& formAt,
                   std::vector<std::uint32_t>& byDosName, std::vector<std::uint32_t>& byAlias) {
   constexpr std::size_t kNameAhead = 32;
-  constexpr std::uint32_t kShared = 0x100;  // another name has the same plain form
+  // Marks beside a form while the names are given, in a byte with it: no
+  // form in hand then has these bits (kNoDosName is set last).
+  constexpr std::uint32_t kShared = 0x40;  // another name has the same plain form
   byAlias.clear();
-  // Most directories "L" reads hold a few names: theirs need no room from
-  // the heap, and their families are found only where aliases are derived.
+  // The hash of every name's plain form is kept only as a byte, a tag
+  // that tells most names in the table apart: a directory of hundreds of
+  // thousands of names holds a byte a name, not four. Small directories,
+  // most of those "L" reads, need no room from the heap for them.
   constexpr std::size_t kSmall = 64;
   bool few = count <= kSmall;
-  std::uint32_t fewHashes[kSmall] = {};
-  std::vector<std::uint32_t> manyHashes(few ? 0 : count);
-  std::uint32_t* hashes = few ? fewHashes : manyHashes.data();
+  std::uint8_t fewTags[kSmall] = {};
+  std::vector<std::uint8_t> manyTags(few ? 0 : count);
+  std::uint8_t* tags = few ? fewTags : manyTags.data();
+  auto tagOf = [](std::uint32_t hash) { return static_cast<std::uint8_t>(hash >> 24); };
   // The family of every name (what its derived aliases keep of it), for
-  // the derived aliases if any are needed: a number for each family met.
-  std::vector<std::uint32_t> familyAt(few ? 0 : count);
+  // the derived aliases: a number for each family met. Only needed once a
+  // name is seen to share its plain form, which most directories never
+  // do: the names before it are then gone through again.
+  std::vector<std::uint32_t> familyAt;
   std::vector<std::uint64_t> families;
   std::vector<std::uint32_t> familySlots;
   auto familyOf = [&](std::uint64_t family) {
@@ -137,6 +144,15 @@ void GiveDosNames(std::size_t count, const HostAt& hostAt, const AskFor& askFor,
     }
     familyAt[i] = lastFamilyId;
   };
+  // The names before upTo have been looked at without their families.
+  auto startFamilies = [&](std::size_t upTo) {
+    if (!familyAt.empty()) return;
+    familyAt.resize(count);
+    for (std::size_t i = 0; i < upTo; i++) {
+      if (i + kNameAhead < upTo) askFor(i + kNameAhead);
+      noteFamily(i, PlainFormOf(hostAt(i)));
+    }
+  };
   auto plainOf = [&](std::uint32_t place) { return PlainFormOf(hostAt(place)); };
   std::size_t shared = 0;
   auto share = [&](std::uint32_t place) {
@@ -146,20 +162,58 @@ void GiveDosNames(std::size_t count, const HostAt& hostAt, const AskFor& askFor,
   // Names in host order mostly share their plain form with the name
   // before, where they share one at all: those are marked, and take the
   // slot of the one before without a search.
-  constexpr std::uint32_t kAsBefore = 0x200;
+  constexpr std::uint32_t kAsBefore = 0x80;
   char lastText[12];
   std::size_t lastLength = 0;
   // The same text in the same form is of the same family (A~1.QC is of
   // the family "A~" as a host name, of "A" as the alias of a long name).
-  std::uint32_t lastForm = kNoDosName, lastTextFamily = 0;
-  for (std::size_t i = 0; i < count; i++) {
+  std::uint32_t lastForm = kNoDosName;
+  std::size_t lastTextAt = 0;
+  // Each name is put in the table a few names after its plain form is
+  // made, its slot asked for from memory in between: filling the table of
+  // a large directory otherwise waits on memory for every name.
+  constexpr std::size_t kSlotAhead = 16;
+  std::uint32_t hashAhead[kSlotAhead] = {};
+  std::size_t mask = byDosName.size() - 1;
+  std::uint32_t lastOwner = 0;
+  std::size_t plainSlots = 0;
+  for (std::size_t i = 0; i < count + kSlotAhead; i++) {
+    if (i >= kSlotAhead) {
+      std::uint32_t place = static_cast<std::uint32_t>(i - kSlotAhead);
+      std::uint32_t hash = hashAhead[place % kSlotAhead];
+      std::size_t sharedBefore = shared;
+      if (formAt(place) & kShared) {
+      } else if (formAt(place) & kAsBefore) {
+        formAt(place) &= ~kAsBefore;
+        share(lastOwner);
+        share(place);
+      } else {
+        std::uint8_t tag = tagOf(hash);
+        tags[place] = tag;
+        std::uint32_t& slot = byDosName[PlaceSlot(byDosName, hash, [&](std::uint32_t at) {
+          return tags[at] == tag && plainOf(at).View() == plainOf(place).View();
+        })];
+        if (slot == 0) {
+          slot = place + 1;
+          lastOwner = place;
+          plainSlots++;
+        } else {
+          lastOwner = slot - 1;
+          share(lastOwner);
+          share(place);
+        }
+      }
+      if (shared != sharedBefore) startFamilies(std::min(i, count));
+    }
+    if (i >= count) continue;
     if (i + kNameAhead < count) askFor(i + kNameAhead);
     PlainForm plain = PlainFormOf(hostAt(i));
     std::string_view text = plain.View();
     bool asBefore = plain.form != kNoDosName && i > 0 && text == std::string_view(lastText, lastLength);
-    if (!few) {
+    if (asBefore || plain.form == kNoDosName) startFamilies(i);
+    if (!familyAt.empty()) {
       if (asBefore && plain.form == lastForm) {
-        familyAt[i] = lastTextFamily;
+        familyAt[i] = familyAt[lastTextAt];
       } else {
         noteFamily(i, plain);
       }
@@ -174,44 +228,16 @@ void GiveDosNames(std::size_t count, const HostAt& hostAt, const AskFor& askFor,
       continue;
     }
     formAt(i) = plain.form;
-    hashes[i] = HashOf(text);
+    std::uint32_t hash = HashOf(text);
+    hashAhead[i % kSlotAhead] = hash;
+    __builtin_prefetch(&byDosName[hash & mask]);
     std::memcpy(lastText, plain.text, plain.length);
     lastLength = plain.length;
     lastForm = plain.form;
-    if (!few) lastTextFamily = familyAt[i];
+    lastTextAt = i;
   }
-  std::uint32_t lastOwner = 0;
-  std::size_t plainSlots = 0;
-  ForEachHashed(
-      count, byDosName, [&](std::size_t i) { return hashes[i]; },
-      [&](std::size_t i, std::uint32_t hash) {
-        std::uint32_t place = static_cast<std::uint32_t>(i);
-        if (formAt(i) & kShared) return;
-        if (formAt(i) & kAsBefore) {
-          formAt(i) &= ~kAsBefore;
-          share(lastOwner);
-          share(place);
-          return;
-        }
-        std::uint32_t& slot = byDosName[PlaceSlot(byDosName, hash, [&](std::uint32_t at) {
-          return hashes[at] == hash && plainOf(at).View() == plainOf(place).View();
-        })];
-        if (slot == 0) {
-          slot = place + 1;
-          lastOwner = place;
-          plainSlots++;
-        } else {
-          lastOwner = slot - 1;
-          share(lastOwner);
-          share(place);
-        }
-      });
-  std::vector<std::uint32_t>().swap(manyHashes);
+  std::vector<std::uint8_t>().swap(manyTags);
   if (shared == 0) return;
-  if (few) {
-    familyAt.resize(count);
-    for (std::size_t i = 0; i < count; i++) noteFamily(i, PlainFormOf(hostAt(i)));
-  }
   std::vector<std::uint32_t>().swap(familySlots);
 
   // The names whose derived aliases may meet those of the names that need

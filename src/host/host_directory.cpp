@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <new>
 
 #include "dos/dos_alias_tables.h"
 #include "dos/text.h"
@@ -221,31 +222,41 @@ const HostListing* HostDirectoryCache::Get(const std::string& hostDir) {
   // The names as the directory gives them, each ended by its NUL, and
   // where each starts: kept so, they are never copied into host order.
   std::string names;
-  std::vector<std::uint32_t> starts;
+  std::size_t count = 0;
   bool anyDirectory = true;
-  if (!os::ReadDirectory(hostDir, names, starts, stamp, anyDirectory)) return nullptr;
+  if (!os::ReadDirectory(hostDir, names, count, stamp, anyDirectory)) return nullptr;
   reads_++;
+  std::size_t namesEnd = names.size();
   // Eight bytes can be read past every name, for its keys.
   names.append(8, '\0');
   if (names.size() < kFewNames) names.shrink_to_fit();
-  std::size_t count = starts.size();
-  std::vector<HostDirEntry> entries;
+  HostEntries entries;
   {
-    std::vector<KeyedName> keyed(count);
-    for (std::size_t i = 0; i < count; i++) keyed[i] = KeyedName{KeyAt(names.data() + starts[i]), starts[i]};
-    std::vector<std::uint32_t>().swap(starts);
-    SortHostNames(keyed.data(), keyed.data() + count, 0, names);
-    entries.resize(count);
-    for (std::size_t i = 0; i < count; i++) {
-      entries[i].nameAt = keyed[i].at;
-      entries[i].nameLength = static_cast<std::uint16_t>(std::strlen(names.data() + keyed[i].at));
+    // The names sorted in the room of the entries: an entry takes no more
+    // than the keyed name it is made of, and the one in hand is read
+    // before it is written over.
+    static_assert(sizeof(HostDirEntry) <= sizeof(KeyedName));
+    unsigned char* room = entries.Work(count * sizeof(KeyedName));
+    std::size_t i = 0;
+    for (std::size_t at = 0; at < namesEnd && i < count; i++) {
+      new (room + i * sizeof(KeyedName)) KeyedName{KeyAt(names.data() + at), static_cast<std::uint32_t>(at)};
+      at += std::strlen(names.data() + at) + 1;
     }
+    count = i;
+    KeyedName* keyed = std::launder(reinterpret_cast<KeyedName*>(room));
+    SortHostNames(keyed, keyed + count, 0, names);
+    for (i = 0; i < count; i++) {
+      std::uint32_t at = keyed[i].at;
+      HostDirEntry entry{at, 0};
+      std::memcpy(room + i * sizeof(HostDirEntry), &entry, sizeof entry);
+    }
+    entries.Settle(count);
   }
   std::vector<std::uint32_t> byDosName = PlaceTableFor(count), byAlias;
-  auto hostAt = [&](std::size_t i) { return std::string_view(names.data() + entries[i].nameAt, entries[i].nameLength); };
+  auto hostAt = [&](std::size_t i) { return std::string_view(names.data() + entries[i].nameAt); };
   GiveDosNames(
       count, hostAt, [&](std::size_t i) { __builtin_prefetch(names.data() + entries[i].nameAt); },
-      [&](std::size_t i) -> std::uint16_t& { return entries[i].form; }, byDosName, byAlias);
+      [&](std::size_t i) -> std::uint8_t& { return entries[i].form; }, byDosName, byAlias);
 
   if (!found) {
     MakeRoom();

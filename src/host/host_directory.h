@@ -7,16 +7,8 @@
 #include <vector>
 
 #include "dos/shell_string.h"
+#include "host/host_entries.h"
 #include "host/os_directory.h"
-
-struct HostDirEntry {
-  std::uint32_t nameAt = 0;  // the host name, in HostListing::names
-  std::uint16_t nameLength = 0;
-  // The form of its DOS name (kUpperForm, kPlainAlias, the number of its
-  // derived alias, kNoDosName): the rest follows from the host name, so a
-  // directory of thousands of long names holds no copy of them.
-  std::uint16_t form = 0;
-};
 
 // The entries of one host directory in host byte order, each with its DOS
 // name; "." and ".." are not held here. The host names lie in one text,
@@ -25,7 +17,7 @@ struct HostDirEntry {
 // stays small, and nothing but the places of the names is sorted.
 struct HostListing {
   std::string names;
-  std::vector<HostDirEntry> entries;
+  HostEntries entries;
   std::vector<std::uint32_t> byDosName;  // upper-case forms and plain aliases
   std::vector<std::uint32_t> byAlias;    // derived aliases, where byDosName has no room for them
   // Only a long name asked for in another case needs it: made on first
@@ -43,7 +35,7 @@ struct HostListing {
   bool anyDirectory = true;
 
   std::string_view HostName(std::size_t at) const {
-    return std::string_view(names.data() + entries[at].nameAt, entries[at].nameLength);
+    return std::string_view(names.data() + entries[at].nameAt);
   }
   FixedString<12> DosName(std::size_t at) const;
   // Lookup of a component: its DOS name, else its host name (exact, then

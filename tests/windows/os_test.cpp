@@ -212,19 +212,19 @@ TEST_F(WindowsOs, ListingsKeepEveryNameInUtf8) {
     }
   }
   std::string text;
-  std::vector<std::uint32_t> starts;
+  std::size_t count = 0;
   os::DirectoryStamp stamp;
   bool anyDirectory = false;
-  ASSERT_TRUE(os::ReadDirectory(Shared(), text, starts, stamp, anyDirectory));
+  ASSERT_TRUE(os::ReadDirectory(Shared(), text, count, stamp, anyDirectory));
   EXPECT_TRUE(anyDirectory);  // SUB
+  // Each name is followed by a NUL.
+  ASSERT_EQ(text.back(), '\0');
   std::vector<std::string> listed;
-  for (std::size_t i = 0; i < starts.size(); i++) {
-    // Each name is followed by a NUL.
-    std::size_t end = i + 1 < starts.size() ? starts[i + 1] : text.size();
-    ASSERT_GT(end, starts[i]);
-    EXPECT_EQ(text[end - 1], '\0');
-    listed.push_back(text.substr(starts[i], end - starts[i] - 1));
+  for (std::size_t at = 0; at < text.size(); at += listed.back().size() + 1) {
+    listed.emplace_back(text.data() + at);
+    ASSERT_FALSE(listed.back().empty());
   }
+  EXPECT_EQ(listed.size(), count);
   std::sort(listed.begin(), listed.end());
   std::sort(names.begin(), names.end());
   EXPECT_EQ(listed, names);
@@ -235,11 +235,12 @@ TEST_F(WindowsOs, ListingsKeepEveryNameInUtf8) {
     EXPECT_TRUE(os::StatEntry(Shared(name), name, info)) << name;
   }
 
-  ASSERT_TRUE(os::ReadDirectory(Shared("SUB"), text, starts, stamp, anyDirectory));
-  EXPECT_TRUE(starts.empty());
+  ASSERT_TRUE(os::ReadDirectory(Shared("SUB"), text, count, stamp, anyDirectory));
+  EXPECT_EQ(count, 0u);
+  EXPECT_TRUE(text.empty());
   EXPECT_FALSE(anyDirectory);
-  EXPECT_FALSE(os::ReadDirectory(Shared("DEFS.QC"), text, starts, stamp, anyDirectory));
-  EXPECT_FALSE(os::ReadDirectory(Shared("MISSING"), text, starts, stamp, anyDirectory));
+  EXPECT_FALSE(os::ReadDirectory(Shared("DEFS.QC"), text, count, stamp, anyDirectory));
+  EXPECT_FALSE(os::ReadDirectory(Shared("MISSING"), text, count, stamp, anyDirectory));
 }
 
 // A kept listing is read again once the directory's stamp moves.

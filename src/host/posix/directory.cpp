@@ -28,10 +28,10 @@ bool StampOf(const std::string& path, DirectoryStamp& stamp) {
 }
 
 // The stamps come from the directory opened, before its entries.
-bool ReadDirectory(const std::string& path, std::string& names, std::vector<std::uint32_t>& starts,
-                   DirectoryStamp& stamp, bool& anyDirectory) {
+bool ReadDirectory(const std::string& path, std::string& names, std::size_t& count, DirectoryStamp& stamp,
+                   bool& anyDirectory) {
   names.clear();
-  starts.clear();
+  count = 0;
   int fd = open(PathOf(path), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return false;
   struct stat info;
@@ -49,9 +49,8 @@ bool ReadDirectory(const std::string& path, std::string& names, std::vector<std:
   constexpr off_t kLeastAhead = 256 << 10, kMostAhead = 64 << 20;
   if (info.st_size >= kLeastAhead && info.st_size <= kMostAhead) {
     names.reserve(static_cast<std::size_t>(info.st_size) + 8);  // and the eight NULs behind the last
-    starts.reserve(static_cast<std::size_t>(info.st_size) / 12 + 1);
   }
-  return ReadEntries(fd, names, starts, anyDirectory);
+  return ReadEntries(fd, names, count, anyDirectory);
 }
 
 std::int64_t ClockNs() {

@@ -1,8 +1,7 @@
 #pragma once
 
-#include <cstdint>
+#include <cstddef>
 #include <string>
-#include <vector>
 
 // The entries of a directory for os::ReadDirectory, read in one of two ways
 // that the build chooses: Linux's own getdents64, or readdir on any POSIX
@@ -10,10 +9,10 @@
 namespace os {
 
 // Appends the names of the directory open on fd, each followed by a NUL,
-// and where each starts; "." and ".." left out. Closes fd. False when the
+// and counts them; "." and ".." left out. Closes fd. False when the
 // read failed or the directory was removed under it: a listing cut short
 // would pass for a whole one. anyDirectory is false only where no entry
 // can be a directory (nor a link that may lead to one).
-bool ReadEntries(int fd, std::string& names, std::vector<std::uint32_t>& starts, bool& anyDirectory);
+bool ReadEntries(int fd, std::string& names, std::size_t& count, bool& anyDirectory);
 
 }  // namespace os

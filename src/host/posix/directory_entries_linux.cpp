@@ -3,6 +3,7 @@
 
 #include <cerrno>
 #include <string_view>
+#include <vector>
 
 #include "host/posix/directory_entries.h"
 
@@ -10,7 +11,7 @@ namespace os {
 
 // Into one buffer kept for the next read: readdir would take a buffer of
 // its own for every directory.
-bool ReadEntries(int fd, std::string& names, std::vector<std::uint32_t>& starts, bool& anyDirectory) {
+bool ReadEntries(int fd, std::string& names, std::size_t& count, bool& anyDirectory) {
   static constexpr std::size_t kReadBytes = 64 * 1024;
   static std::vector<char> buffer(kReadBytes);
   anyDirectory = false;
@@ -28,7 +29,7 @@ bool ReadEntries(int fd, std::string& names, std::vector<std::uint32_t>& starts,
       std::string_view name = e->d_name;
       if (name == "." || name == "..") continue;
       anyDirectory |= e->d_type != DT_REG;  // a file system that gives no types gives DT_UNKNOWN
-      starts.push_back(static_cast<std::uint32_t>(names.size()));
+      count++;
       names.append(name.data(), name.size() + 1);
     }
   }

@@ -9,7 +9,7 @@
 
 namespace os {
 
-bool ReadEntries(int fd, std::string& names, std::vector<std::uint32_t>& starts, bool& anyDirectory) {
+bool ReadEntries(int fd, std::string& names, std::size_t& count, bool& anyDirectory) {
   anyDirectory = true;  // readdir tells no types everywhere
   DIR* dir = fdopendir(fd);
   if (!dir) {
@@ -22,7 +22,7 @@ bool ReadEntries(int fd, std::string& names, std::vector<std::uint32_t>& starts,
     if (!e) break;
     std::string_view name = e->d_name;
     if (name == "." || name == "..") continue;
-    starts.push_back(static_cast<std::uint32_t>(names.size()));
+    count++;
     names.append(name.data(), name.size() + 1);
   }
   bool whole = errno == 0;

@@ -37,10 +37,10 @@ bool StampOf(const std::string& path, DirectoryStamp& stamp) {
   return directory;
 }
 
-bool ReadDirectory(const std::string& path, std::string& names, std::vector<std::uint32_t>& starts,
-                   DirectoryStamp& stamp, bool& anyDirectory) {
+bool ReadDirectory(const std::string& path, std::string& names, std::size_t& count, DirectoryStamp& stamp,
+                   bool& anyDirectory) {
   names.clear();
-  starts.clear();
+  count = 0;
   anyDirectory = false;
   if (!StampOf(path, stamp)) return false;
   WIN32_FIND_DATAW found;
@@ -54,7 +54,7 @@ bool ReadDirectory(const std::string& path, std::string& names, std::vector<std:
     std::wstring_view name = found.cFileName;
     if (name == L"." || name == L"..") continue;
     anyDirectory |= (found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0;
-    starts.push_back(static_cast<std::uint32_t>(names.size()));
+    count++;
     names += Narrow(name);
     names += '\0';
   } while (FindNextFileW(search, &found));

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <new>
+
+// Five bytes, as a large directory holds one for every name: its host
+// name ends at its NUL, so no length is kept.
+struct __attribute__((packed)) HostDirEntry {
+  std::uint32_t nameAt = 0;  // the host name, in HostListing::names
+  // The form of its DOS name (kUpperForm, kPlainAlias, the number of its
+  // derived alias, kNoDosName): the rest follows from the host name, so a
+  // directory of thousands of long names holds no copy of them.
+  std::uint8_t form = 0;
+};
+
+// The entries of a listing, in a block of memory that first serves the
+// work of making them: a directory's names are sorted in it, at more
+// bytes a name than an entry takes, and the block is then cut down to the
+// entries written over that work. A directory of hundreds of thousands of
+// names so never holds the sort and its entries at once.
+class HostEntries {
+ public:
+  HostEntries() = default;
+  HostEntries(HostEntries&& other) noexcept : block_(other.block_), size_(other.size_) {
+    other.block_ = nullptr;
+    other.size_ = 0;
+  }
+  HostEntries& operator=(HostEntries&& other) noexcept {
+    if (this != &other) {
+      std::free(block_);
+      block_ = other.block_;
+      size_ = other.size_;
+      other.block_ = nullptr;
+      other.size_ = 0;
+    }
+    return *this;
+  }
+  HostEntries(const HostEntries&) = delete;
+  HostEntries& operator=(const HostEntries&) = delete;
+  ~HostEntries() { std::free(block_); }
+
+  // Room of that many bytes for the work, untouched until used; no
+  // entries until Settle. The entries, when made, start at its start.
+  unsigned char* Work(std::size_t bytes) {
+    std::free(block_);
+    size_ = 0;
+    block_ = std::malloc(bytes < sizeof(HostDirEntry) ? sizeof(HostDirEntry) : bytes);
+    if (!block_) throw std::bad_alloc();
+    return static_cast<unsigned char*>(block_);
+  }
+  // The first count entries of the room are written: the rest goes back.
+  void Settle(std::size_t count) {
+    if (void* smaller = std::realloc(block_, count == 0 ? sizeof(HostDirEntry) : count * sizeof(HostDirEntry))) {
+      block_ = smaller;
+    }
+    size_ = count;
+  }
+
+  std::size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  HostDirEntry& operator[](std::size_t at) { return static_cast<HostDirEntry*>(block_)[at]; }
+  const HostDirEntry& operator[](std::size_t at) const { return static_cast<const HostDirEntry*>(block_)[at]; }
+  const HostDirEntry* begin() const { return static_cast<const HostDirEntry*>(block_); }
+  const HostDirEntry* end() const { return begin() + size_; }
+
+ private:
+  void* block_ = nullptr;
+  std::size_t size_ = 0;
+};
