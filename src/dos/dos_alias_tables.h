@@ -110,10 +110,11 @@ void GiveDosNames(std::size_t count, const HostAt& hostAt, const AskFor& askFor,
   std::uint8_t* tags = few ? fewTags : manyTags.data();
   auto tagOf = [](std::uint32_t hash) { return static_cast<std::uint8_t>(hash >> 24); };
   // The family of every name (what its derived aliases keep of it), for
-  // the derived aliases: a number for each family met. Only needed once a
-  // name is seen to share its plain form, which most directories never
-  // do: the names before it are then gone through again.
-  std::vector<std::uint32_t> familyAt;
+  // the derived aliases: a number for each family met. A small directory
+  // finds them only once a name is seen to share its plain form, which
+  // most never do, going through the names before it again; a large one,
+  // where that would be a second pass over thousands, as it goes.
+  std::vector<std::uint32_t> familyAt(few ? 0 : count);
   std::vector<std::uint64_t> families;
   std::vector<std::uint32_t> familySlots;
   auto familyOf = [&](std::uint64_t family) {
@@ -262,8 +263,26 @@ void GiveDosNames(std::size_t count, const HostAt& hostAt, const AskFor& askFor,
     grouped += n;
   }
   firstOf[families.size()] = static_cast<std::uint32_t>(grouped);
-  std::vector<std::uint32_t> group(grouped);
-  {
+  // With few families to do, as where a directory is many names alike,
+  // the names of each are found when it is done, from a byte a name that
+  // tells its family among those: the names of all of them are not held
+  // at once beside the work for the largest.
+  constexpr std::size_t kFewFamilies = 16;
+  std::size_t toDo = 0;
+  for (std::size_t f = 0; f < families.size(); f++) {
+    if (active[f]) {
+      toDo++;
+      active[f] = static_cast<std::uint8_t>(toDo <= kFewFamilies ? toDo : 0xFF);
+    }
+  }
+  bool byByte = toDo <= kFewFamilies;
+  std::vector<std::uint8_t> familyByte;
+  std::vector<std::uint32_t> group;
+  if (byByte) {
+    familyByte.resize(count);
+    for (std::size_t i = 0; i < count; i++) familyByte[i] = active[familyAt[i]];
+  } else {
+    group.resize(grouped);
     std::vector<std::uint32_t> fill(firstOf.begin(), firstOf.end() - 1);
     for (std::size_t i = 0; i < count; i++) {
       if (active[familyAt[i]]) group[fill[familyAt[i]]++] = static_cast<std::uint32_t>(i);
@@ -287,10 +306,11 @@ void GiveDosNames(std::size_t count, const HostAt& hostAt, const AskFor& askFor,
     if (active[f]) largest = std::max<std::size_t>(largest, firstOf[f + 1] - firstOf[f]);
   }
   std::vector<std::uint64_t> hashOf;
-  std::vector<std::uint32_t> table;
+  std::vector<std::uint32_t> table, members;
   std::vector<std::uint8_t> seen;
   std::vector<std::uint32_t> openAt, stillOpenAt;
   hashOf.reserve(largest);
+  if (byByte) members.reserve(largest);
   table.reserve(PlaceTableSize(largest));
   seen.reserve(largest);
   // A bit for the digits of every key asked about: most other names are
@@ -299,6 +319,13 @@ void GiveDosNames(std::size_t count, const HostAt& hostAt, const AskFor& askFor,
   for (std::size_t f = 0; f < families.size(); f++) {
     if (!active[f]) continue;
     const std::uint32_t* places = group.data() + firstOf[f];
+    if (byByte) {
+      members.clear();
+      for (std::size_t i = 0; i < count; i++) {
+        if (familyByte[i] == active[f]) members.push_back(static_cast<std::uint32_t>(i));
+      }
+      places = members.data();
+    }
     std::size_t n = firstOf[f + 1] - firstOf[f], stillOpen = 0;
     hashOf.resize(n);
     for (std::size_t m = 0; m < n; m++) {

@@ -253,7 +253,7 @@ const HostListing* HostDirectoryCache::Get(const std::string& hostDir) {
     entries.Settle(count);
   }
   std::vector<std::uint32_t> byDosName = PlaceTableFor(count), byAlias;
-  auto hostAt = [&](std::size_t i) { return std::string_view(names.data() + entries[i].nameAt); };
+  auto hostAt = [&](std::size_t i) { return NameAt(names.data() + entries[i].nameAt); };
   GiveDosNames(
       count, hostAt, [&](std::size_t i) { __builtin_prefetch(names.data() + entries[i].nameAt); },
       [&](std::size_t i) -> std::uint8_t& { return entries[i].form; }, byDosName, byAlias);

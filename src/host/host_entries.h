@@ -1,9 +1,12 @@
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <new>
+#include <string_view>
 
 // Five bytes, as a large directory holds one for every name: its host
 // name ends at its NUL, so no length is kept.
@@ -14,6 +17,23 @@ struct __attribute__((packed)) HostDirEntry {
   // directory of thousands of long names holds no copy of them.
   std::uint8_t form = 0;
 };
+
+// The host name that starts at text in a listing's names. Eight bytes can
+// be read past the NUL that ends it, so its end is looked for eight bytes
+// at a time: the names of a large directory are gone through again and
+// again while they are named.
+inline std::string_view NameAt(const char* text) {
+  if constexpr (std::endian::native != std::endian::little) return std::string_view(text);
+  constexpr std::uint64_t kOnes = 0x0101010101010101u, kHigh = 0x80 * kOnes;
+  for (std::size_t length = 0;; length += 8) {
+    std::uint64_t chunk;
+    std::memcpy(&chunk, text + length, 8);
+    // The lowest byte marked is the first NUL.
+    if (std::uint64_t zero = (chunk - kOnes) & ~chunk & kHigh; zero != 0) {
+      return std::string_view(text, length + std::countr_zero(zero) / 8);
+    }
+  }
+}
 
 // The entries of a listing, in a block of memory that first serves the
 // work of making them: a directory's names are sorted in it, at more
