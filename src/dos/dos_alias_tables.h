@@ -145,7 +145,8 @@ void GiveDosNames(std::size_t count, const HostAt& hostAt, const AskFor& askFor,
     }
     familyAt[i] = lastFamilyId;
   };
-  // The names before upTo have been looked at without their families.
+  // A small directory's names before upTo have been looked at without
+  // their families.
   auto startFamilies = [&](std::size_t upTo) {
     if (!familyAt.empty()) return;
     familyAt.resize(count);
@@ -173,15 +174,16 @@ void GiveDosNames(std::size_t count, const HostAt& hostAt, const AskFor& askFor,
   // Each name is put in the table a few names after its plain form is
   // made, its slot asked for from memory in between: filling the table of
   // a large directory otherwise waits on memory for every name.
+  // A few names of a small directory are not waited for at all.
   constexpr std::size_t kSlotAhead = 16;
-  std::uint32_t hashAhead[kSlotAhead] = {};
+  std::size_t ahead = std::min(count, kSlotAhead);
+  std::uint32_t hashAhead[kSlotAhead];
   std::size_t mask = byDosName.size() - 1;
   std::uint32_t lastOwner = 0;
   std::size_t plainSlots = 0;
-  for (std::size_t i = 0; i < count + kSlotAhead; i++) {
-    if (i >= kSlotAhead) {
-      std::uint32_t place = static_cast<std::uint32_t>(i - kSlotAhead);
-      std::uint32_t hash = hashAhead[place % kSlotAhead];
+  for (std::size_t i = 0; i < count + ahead; i++) {
+    if (i >= ahead) {
+      std::uint32_t place = static_cast<std::uint32_t>(i - ahead);
       std::size_t sharedBefore = shared;
       if (formAt(place) & kShared) {
       } else if (formAt(place) & kAsBefore) {
@@ -189,6 +191,7 @@ void GiveDosNames(std::size_t count, const HostAt& hostAt, const AskFor& askFor,
         share(lastOwner);
         share(place);
       } else {
+        std::uint32_t hash = hashAhead[place % kSlotAhead];
         std::uint8_t tag = tagOf(hash);
         tags[place] = tag;
         std::uint32_t& slot = byDosName[PlaceSlot(byDosName, hash, [&](std::uint32_t at) {
@@ -204,14 +207,14 @@ void GiveDosNames(std::size_t count, const HostAt& hostAt, const AskFor& askFor,
           share(place);
         }
       }
-      if (shared != sharedBefore) startFamilies(std::min(i, count));
+      if (few && shared != sharedBefore) startFamilies(std::min(i, count));
     }
     if (i >= count) continue;
     if (i + kNameAhead < count) askFor(i + kNameAhead);
     PlainForm plain = PlainFormOf(hostAt(i));
     std::string_view text = plain.View();
     bool asBefore = plain.form != kNoDosName && i > 0 && text == std::string_view(lastText, lastLength);
-    if (asBefore || plain.form == kNoDosName) startFamilies(i);
+    if (few && (asBefore || plain.form == kNoDosName)) startFamilies(i);
     if (!familyAt.empty()) {
       if (asBefore && plain.form == lastForm) {
         familyAt[i] = familyAt[lastTextAt];

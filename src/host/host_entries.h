@@ -7,6 +7,7 @@
 #include <cstring>
 #include <new>
 #include <string_view>
+#include <utility>
 
 // Five bytes, as a large directory holds one for every name: its host
 // name ends at its NUL, so no length is kept.
@@ -43,17 +44,13 @@ inline std::string_view NameAt(const char* text) {
 class HostEntries {
  public:
   HostEntries() = default;
-  HostEntries(HostEntries&& other) noexcept : block_(other.block_), size_(other.size_) {
-    other.block_ = nullptr;
-    other.size_ = 0;
-  }
+  HostEntries(HostEntries&& other) noexcept { *this = std::move(other); }
   HostEntries& operator=(HostEntries&& other) noexcept {
     if (this != &other) {
       std::free(block_);
-      block_ = other.block_;
-      size_ = other.size_;
-      other.block_ = nullptr;
-      other.size_ = 0;
+      block_ = std::exchange(other.block_, nullptr);
+      size_ = std::exchange(other.size_, 0);
+      room_ = std::exchange(other.room_, 0);
     }
     return *this;
   }
@@ -66,14 +63,20 @@ class HostEntries {
   unsigned char* Work(std::size_t bytes) {
     std::free(block_);
     size_ = 0;
-    block_ = std::malloc(bytes < sizeof(HostDirEntry) ? sizeof(HostDirEntry) : bytes);
+    room_ = bytes < sizeof(HostDirEntry) ? sizeof(HostDirEntry) : bytes;
+    block_ = std::malloc(room_);
     if (!block_) throw std::bad_alloc();
     return static_cast<unsigned char*>(block_);
   }
-  // The first count entries of the room are written: the rest goes back.
+  // The first count entries of the room are written: the rest goes back,
+  // where that is worth a call (a small directory's rest is a few bytes).
   void Settle(std::size_t count) {
-    if (void* smaller = std::realloc(block_, count == 0 ? sizeof(HostDirEntry) : count * sizeof(HostDirEntry))) {
-      block_ = smaller;
+    std::size_t bytes = count * sizeof(HostDirEntry);
+    if (room_ - bytes >= kWorthGivingBack) {
+      if (void* smaller = std::realloc(block_, bytes == 0 ? sizeof(HostDirEntry) : bytes)) {
+        block_ = smaller;
+        room_ = bytes;
+      }
     }
     size_ = count;
   }
@@ -86,6 +89,7 @@ class HostEntries {
   const HostDirEntry* end() const { return begin() + size_; }
 
  private:
+  static constexpr std::size_t kWorthGivingBack = 4096;
   void* block_ = nullptr;
-  std::size_t size_ = 0;
+  std::size_t size_ = 0, room_ = 0;
 };
