@@ -27,9 +27,9 @@ std::vector<std::string> ByReaddir(const std::string& path) {
   return names;
 }
 
-// The names one after the other, each ended by a NUL and none empty, as
-// many as counted.
-std::vector<std::string> Split(const std::string& names, std::size_t count) {
+// The names one after the other, each ended by a NUL and none empty, with
+// their lengths as given.
+std::vector<std::string> Split(const std::string& names, const std::vector<std::uint8_t>& lengths) {
   std::vector<std::string> split;
   EXPECT_TRUE(names.empty() || names.back() == '\0') << "the last name is not ended by a NUL";
   for (std::size_t at = 0; at < names.size(); at += split.back().size() + 1) {
@@ -37,14 +37,20 @@ std::vector<std::string> Split(const std::string& names, std::size_t count) {
     EXPECT_FALSE(split.back().empty()) << "an empty name at " << at;
     if (split.back().empty()) break;
   }
-  EXPECT_EQ(split.size(), count);
+  EXPECT_EQ(split.size(), lengths.size());
+  for (std::size_t i = 0; i < split.size() && i < lengths.size(); i++) {
+    EXPECT_EQ(lengths[i], std::min<std::size_t>(split[i].size(), 255)) << split[i];
+  }
   return split;
 }
 
 TEST(OsDirectory, ReadsTheNamesAndOrderReaddirGives) {
   DosTree tree;
   tree.Dir("empty");
-  for (const char* name : {"a", "B.QC", ".hidden", "...", "with space", "caf\xe9", "sub/"}) {
+  // The longest names a length byte holds as they are, and as "as long
+  // or longer".
+  for (const std::string& name : std::vector<std::string>{"a", "B.QC", ".hidden", "...", "with space", "caf\xe9",
+                                                          "sub/", std::string(254, 'l'), std::string(255, 'm')}) {
     std::string path = std::string("few/") + name;
     if (path.back() == '/') {
       tree.Dir(path);
@@ -60,11 +66,11 @@ TEST(OsDirectory, ReadsTheNamesAndOrderReaddirGives) {
   for (const std::string& path : {tree.Path("empty"), tree.Path("few"), tree.Path("many"), std::string()}) {
     SCOPED_TRACE(path.empty() ? "/" : path);
     std::string names = "left from before";
-    std::size_t count = 7;
+    std::vector<std::uint8_t> lengths = {7};
     os::DirectoryStamp stamp, now;
     bool anyDirectory = false;
-    ASSERT_TRUE(os::ReadDirectory(path, names, count, stamp, anyDirectory));
-    EXPECT_EQ(Split(names, count), ByReaddir(path));
+    ASSERT_TRUE(os::ReadDirectory(path, names, lengths, stamp, anyDirectory));
+    EXPECT_EQ(Split(names, lengths), ByReaddir(path));
     // Only "L" skips what it says holds no directory: where there is one,
     // it must say so.
     if (path == tree.Path("few") || path.empty()) {
@@ -79,11 +85,11 @@ TEST(OsDirectory, FailsWhereNoWholeListingCanBeRead) {
   DosTree tree;
   tree.File("file.qc", "");
   std::string names;
-  std::size_t count = 0;
+  std::vector<std::uint8_t> lengths;
   os::DirectoryStamp stamp;
   bool anyDirectory;
   for (const char* path : {"missing", "file.qc", "missing/below", "file.qc/below"}) {
-    EXPECT_FALSE(os::ReadDirectory(tree.Path(path), names, count, stamp, anyDirectory)) << path;
+    EXPECT_FALSE(os::ReadDirectory(tree.Path(path), names, lengths, stamp, anyDirectory)) << path;
     EXPECT_FALSE(os::StampOf(tree.Path(path), stamp)) << path;
   }
   // Removed between its opening and the read of its entries.
@@ -91,7 +97,7 @@ TEST(OsDirectory, FailsWhereNoWholeListingCanBeRead) {
   int fd = open(tree.Path("gone").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   ASSERT_GE(fd, 0);
   ASSERT_EQ(rmdir(tree.Path("gone").c_str()), 0);
-  EXPECT_FALSE(os::ReadEntries(fd, names, count, anyDirectory));
+  EXPECT_FALSE(os::ReadEntries(fd, names, lengths, anyDirectory));
   EXPECT_EQ(fcntl(fd, F_GETFD), -1) << "the directory was left open";
 }
 

@@ -309,34 +309,58 @@ void GiveDosNames(std::size_t count, const HostAt& hostAt, const AskFor& askFor,
     if (active[f]) largest = std::max<std::size_t>(largest, firstOf[f + 1] - firstOf[f]);
   }
   std::vector<std::uint64_t> hashOf;
-  std::vector<std::uint32_t> table, members;
-  std::vector<std::uint8_t> seen;
+  std::vector<std::uint32_t> table;
+  std::vector<std::uint8_t> seen, formOf;
   std::vector<std::uint32_t> openAt, stillOpenAt;
   hashOf.reserve(largest);
-  if (byByte) members.reserve(largest);
+  formOf.reserve(largest);
   table.reserve(PlaceTableSize(largest));
   seen.reserve(largest);
+  // The names of a family in host order, each with its place, asked for
+  // ahead: a family's names lie all over a large directory.
+  auto forEachMember = [&](std::size_t f, const auto& each) {
+    if (!byByte) {
+      const std::uint32_t* places = group.data() + firstOf[f];
+      std::size_t n = firstOf[f + 1] - firstOf[f];
+      for (std::size_t m = 0; m < n; m++) {
+        if (m + kNameAhead < n) askFor(places[m + kNameAhead]);
+        each(m, places[m]);
+      }
+      return;
+    }
+    std::uint32_t found[kNameAhead];
+    std::size_t got = 0, m = 0;
+    auto take = [&] {
+      for (std::size_t k = 0; k < got; k++) askFor(found[k]);
+      for (std::size_t k = 0; k < got; k++) each(m++, found[k]);
+      got = 0;
+    };
+    for (std::size_t i = 0; i < count; i++) {
+      if (familyByte[i] != active[f]) continue;
+      found[got++] = static_cast<std::uint32_t>(i);
+      if (got == kNameAhead) take();
+    }
+    take();
+  };
   // A bit for the digits of every key asked about: most other names are
   // told apart by their digits alone.
   std::vector<std::uint64_t> filter(1024);
   for (std::size_t f = 0; f < families.size(); f++) {
     if (!active[f]) continue;
-    const std::uint32_t* places = group.data() + firstOf[f];
-    if (byByte) {
-      members.clear();
-      for (std::size_t i = 0; i < count; i++) {
-        if (familyByte[i] == active[f]) members.push_back(static_cast<std::uint32_t>(i));
-      }
-      places = members.data();
-    }
+    // The names' forms are worked on beside their hashes, and given back
+    // when the family is done: the names are gone through twice, not once
+    // a number.
     std::size_t n = firstOf[f + 1] - firstOf[f], stillOpen = 0;
+    std::uint32_t firstPlace = 0;
     hashOf.resize(n);
-    for (std::size_t m = 0; m < n; m++) {
-      if (m + kNameAhead < n) askFor(places[m + kNameAhead]);
-      hashOf[m] = NameHash(hostAt(places[m]));
-      stillOpen += (formAt(places[m]) & kShared) != 0;
-    }
-    auto open = [&](std::size_t m) { return (formAt(places[m]) & kShared) != 0; };
+    formOf.resize(n);
+    forEachMember(f, [&](std::size_t m, std::uint32_t place) {
+      if (m == 0) firstPlace = place;
+      hashOf[m] = NameHash(hostAt(place));
+      formOf[m] = static_cast<std::uint8_t>(formAt(place));
+      stillOpen += (formOf[m] & kShared) != 0;
+    });
+    auto open = [&](std::size_t m) { return (formOf[m] & kShared) != 0; };
     // Past the first number few names are still open: those are listed
     // (in order, as the first with a key takes its slot), not looked for
     // among all.
@@ -384,7 +408,7 @@ void GiveDosNames(std::size_t count, const HostAt& hostAt, const AskFor& askFor,
       stillOpenAt.clear();
       forEachOpen(number, [&](std::size_t m) {
         if (seen[slotOf(keyOf(m)) - 1] == 1) {
-          formAt(places[m]) = number;
+          formOf[m] = static_cast<std::uint8_t>(number);
           stillOpen--;
         } else {
           stillOpenAt.push_back(static_cast<std::uint32_t>(m));
@@ -392,16 +416,17 @@ void GiveDosNames(std::size_t count, const HostAt& hostAt, const AskFor& askFor,
       });
       openAt.swap(stillOpenAt);
     }
-    std::uint64_t family = FamilyOf(plainOf(places[0]));
-    for (std::size_t m = 0; m < n; m++) {
-      std::uint32_t form = formAt(places[m]);
+    std::uint64_t family = FamilyOf(plainOf(firstPlace));
+    forEachMember(f, [&](std::size_t m, std::uint32_t place) {
+      std::uint32_t form = formOf[m];
       if (form & kShared) {
-        formAt(places[m]) = kNoDosName;  // no alias of its own left
+        formAt(place) = kNoDosName;  // no alias of its own left
       } else if (form != kUpperForm && form != kPlainAlias) {
+        formAt(place) = form;
         std::uint64_t key = DerivedKey(family, form, DerivedDigits(hashOf[m], form));
-        PutFree(*into, SlotHashOf(key), places[m]);
+        PutFree(*into, SlotHashOf(key), place);
       }
-    }
+    });
   }
 }
 

@@ -31,12 +31,13 @@ std::uint64_t KeyAt(const char* text) {
   return __builtin_bswap64(chunk);
 }
 
-// A name (its offset in the names read) with the key of eight of its
-// bytes; packed into twelve bytes, since a large directory holds one for
-// every name while it is sorted.
+// A name (its offset in the names read, its length as HostDirEntry keeps
+// it) with the key of eight of its bytes; packed into thirteen bytes,
+// since a large directory holds one for every name while it is sorted.
 struct __attribute__((packed)) KeyedName {
   std::uint64_t key;
   std::uint32_t at;
+  std::uint8_t length;
 };
 
 // Sorts host names into byte order, in place: by the key of their bytes
@@ -219,14 +220,14 @@ const HostListing* HostDirectoryCache::Get(const std::string& hostDir) {
   // Read before the directory, so that a change behind the read is later.
   std::int64_t now = os::ClockNs();
 
-  // The names as the directory gives them, each ended by its NUL, and
-  // where each starts: kept so, they are never copied into host order.
+  // The names as the directory gives them, each ended by its NUL, with
+  // their lengths: kept so, they are never copied into host order.
   std::string names;
-  std::size_t count = 0;
+  std::vector<std::uint8_t> lengths;
   bool anyDirectory = true;
-  if (!os::ReadDirectory(hostDir, names, count, stamp, anyDirectory)) return nullptr;
+  if (!os::ReadDirectory(hostDir, names, lengths, stamp, anyDirectory)) return nullptr;
   reads_++;
-  std::size_t namesEnd = names.size();
+  std::size_t count = lengths.size();
   // Eight bytes can be read past every name, for its keys.
   names.append(8, '\0');
   if (names.size() < kFewNames) names.shrink_to_fit();
@@ -237,23 +238,21 @@ const HostListing* HostDirectoryCache::Get(const std::string& hostDir) {
     // before it is written over.
     static_assert(sizeof(HostDirEntry) <= sizeof(KeyedName));
     unsigned char* room = entries.Work(count * sizeof(KeyedName));
-    std::size_t i = 0;
-    for (std::size_t at = 0; at < namesEnd && i < count; i++) {
-      new (room + i * sizeof(KeyedName)) KeyedName{KeyAt(names.data() + at), static_cast<std::uint32_t>(at)};
-      at += std::strlen(names.data() + at) + 1;
+    for (std::size_t i = 0, at = 0; i < count; i++) {
+      new (room + i * sizeof(KeyedName)) KeyedName{KeyAt(names.data() + at), static_cast<std::uint32_t>(at), lengths[i]};
+      at += NameAt(names.data() + at, lengths[i]).size() + 1;
     }
-    count = i;
+    std::vector<std::uint8_t>().swap(lengths);
     KeyedName* keyed = std::launder(reinterpret_cast<KeyedName*>(room));
     SortHostNames(keyed, keyed + count, 0, names);
-    for (i = 0; i < count; i++) {
-      std::uint32_t at = keyed[i].at;
-      HostDirEntry entry{at, 0};
+    for (std::size_t i = 0; i < count; i++) {
+      HostDirEntry entry{keyed[i].at, 0, keyed[i].length};
       std::memcpy(room + i * sizeof(HostDirEntry), &entry, sizeof entry);
     }
     entries.Settle(count);
   }
   std::vector<std::uint32_t> byDosName = PlaceTableFor(count), byAlias;
-  auto hostAt = [&](std::size_t i) { return NameAt(names.data() + entries[i].nameAt); };
+  auto hostAt = [&](std::size_t i) { return NameAt(names.data() + entries[i].nameAt, entries[i].nameLength); };
   GiveDosNames(
       count, hostAt, [&](std::size_t i) { __builtin_prefetch(names.data() + entries[i].nameAt); },
       [&](std::size_t i) -> std::uint8_t& { return entries[i].form; }, byDosName, byAlias);

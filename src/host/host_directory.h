@@ -35,7 +35,7 @@ struct HostListing {
   bool anyDirectory = true;
 
   std::string_view HostName(std::size_t at) const {
-    return NameAt(names.data() + entries[at].nameAt);
+    return NameAt(names.data() + entries[at].nameAt, entries[at].nameLength);
   }
   FixedString<12> DosName(std::size_t at) const;
   // Lookup of a component: its DOS name, else its host name (exact, then

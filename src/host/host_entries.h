@@ -9,21 +9,25 @@
 #include <string_view>
 #include <utility>
 
-// Five bytes, as a large directory holds one for every name: its host
-// name ends at its NUL, so no length is kept.
+#include "host/os_directory.h"
+
+// Six bytes, as a large directory holds one for every name.
 struct __attribute__((packed)) HostDirEntry {
   std::uint32_t nameAt = 0;  // the host name, in HostListing::names
   // The form of its DOS name (kUpperForm, kPlainAlias, the number of its
   // derived alias, kNoDosName): the rest follows from the host name, so a
   // directory of thousands of long names holds no copy of them.
   std::uint8_t form = 0;
+  // The host name's length as os::ReadDirectory gives it: kLongName for
+  // one that long or longer, which ends at its NUL.
+  std::uint8_t nameLength = 0;
 };
 
-// The host name that starts at text in a listing's names. Eight bytes can
-// be read past the NUL that ends it, so its end is looked for eight bytes
-// at a time: the names of a large directory are gone through again and
-// again while they are named.
-inline std::string_view NameAt(const char* text) {
+// The host name that starts at text in a listing's names, of the length
+// kept for it. Eight bytes can be read past the NUL that ends a name, so
+// the end of a long one is looked for eight bytes at a time.
+inline std::string_view NameAt(const char* text, std::uint8_t length = os::kLongName) {
+  if (length != os::kLongName) return std::string_view(text, length);
   if constexpr (std::endian::native != std::endian::little) return std::string_view(text);
   constexpr std::uint64_t kOnes = 0x0101010101010101u, kHigh = 0x80 * kOnes;
   for (std::size_t length = 0;; length += 8) {

@@ -212,10 +212,10 @@ TEST_F(WindowsOs, ListingsKeepEveryNameInUtf8) {
     }
   }
   std::string text;
-  std::size_t count = 0;
+  std::vector<std::uint8_t> lengths;
   os::DirectoryStamp stamp;
   bool anyDirectory = false;
-  ASSERT_TRUE(os::ReadDirectory(Shared(), text, count, stamp, anyDirectory));
+  ASSERT_TRUE(os::ReadDirectory(Shared(), text, lengths, stamp, anyDirectory));
   EXPECT_TRUE(anyDirectory);  // SUB
   // Each name is followed by a NUL.
   ASSERT_EQ(text.back(), '\0');
@@ -224,7 +224,8 @@ TEST_F(WindowsOs, ListingsKeepEveryNameInUtf8) {
     listed.emplace_back(text.data() + at);
     ASSERT_FALSE(listed.back().empty());
   }
-  EXPECT_EQ(listed.size(), count);
+  ASSERT_EQ(listed.size(), lengths.size());
+  for (std::size_t i = 0; i < listed.size(); i++) EXPECT_EQ(lengths[i], listed[i].size()) << listed[i];
   std::sort(listed.begin(), listed.end());
   std::sort(names.begin(), names.end());
   EXPECT_EQ(listed, names);
@@ -235,12 +236,12 @@ TEST_F(WindowsOs, ListingsKeepEveryNameInUtf8) {
     EXPECT_TRUE(os::StatEntry(Shared(name), name, info)) << name;
   }
 
-  ASSERT_TRUE(os::ReadDirectory(Shared("SUB"), text, count, stamp, anyDirectory));
-  EXPECT_EQ(count, 0u);
+  ASSERT_TRUE(os::ReadDirectory(Shared("SUB"), text, lengths, stamp, anyDirectory));
+  EXPECT_TRUE(lengths.empty());
   EXPECT_TRUE(text.empty());
   EXPECT_FALSE(anyDirectory);
-  EXPECT_FALSE(os::ReadDirectory(Shared("DEFS.QC"), text, count, stamp, anyDirectory));
-  EXPECT_FALSE(os::ReadDirectory(Shared("MISSING"), text, count, stamp, anyDirectory));
+  EXPECT_FALSE(os::ReadDirectory(Shared("DEFS.QC"), text, lengths, stamp, anyDirectory));
+  EXPECT_FALSE(os::ReadDirectory(Shared("MISSING"), text, lengths, stamp, anyDirectory));
 }
 
 // A kept listing is read again once the directory's stamp moves.

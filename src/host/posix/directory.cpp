@@ -28,10 +28,10 @@ bool StampOf(const std::string& path, DirectoryStamp& stamp) {
 }
 
 // The stamps come from the directory opened, before its entries.
-bool ReadDirectory(const std::string& path, std::string& names, std::size_t& count, DirectoryStamp& stamp,
-                   bool& anyDirectory) {
+bool ReadDirectory(const std::string& path, std::string& names, std::vector<std::uint8_t>& lengths,
+                   DirectoryStamp& stamp, bool& anyDirectory) {
   names.clear();
-  count = 0;
+  lengths.clear();
   int fd = open(PathOf(path), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return false;
   struct stat info;
@@ -49,8 +49,9 @@ bool ReadDirectory(const std::string& path, std::string& names, std::size_t& cou
   constexpr off_t kLeastAhead = 256 << 10, kMostAhead = 64 << 20;
   if (info.st_size >= kLeastAhead && info.st_size <= kMostAhead) {
     names.reserve(static_cast<std::size_t>(info.st_size) + 8);  // and the eight NULs behind the last
+    lengths.reserve(static_cast<std::size_t>(info.st_size) / 12 + 1);
   }
-  return ReadEntries(fd, names, count, anyDirectory);
+  return ReadEntries(fd, names, lengths, anyDirectory);
 }
 
 std::int64_t ClockNs() {

@@ -1,7 +1,8 @@
 #pragma once
 
-#include <cstddef>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 // The entries of a directory for os::ReadDirectory, read in one of two ways
 // that the build chooses: Linux's own getdents64, or readdir on any POSIX
@@ -9,10 +10,11 @@
 namespace os {
 
 // Appends the names of the directory open on fd, each followed by a NUL,
-// and counts them; "." and ".." left out. Closes fd. False when the
+// and their lengths as os::ReadDirectory gives them; "." and ".." left
+// out. Closes fd. False when the
 // read failed or the directory was removed under it: a listing cut short
 // would pass for a whole one. anyDirectory is false only where no entry
 // can be a directory (nor a link that may lead to one).
-bool ReadEntries(int fd, std::string& names, std::size_t& count, bool& anyDirectory);
+bool ReadEntries(int fd, std::string& names, std::vector<std::uint8_t>& lengths, bool& anyDirectory);
 
 }  // namespace os

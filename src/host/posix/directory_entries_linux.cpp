@@ -5,13 +5,14 @@
 #include <string_view>
 #include <vector>
 
+#include "host/os_directory.h"
 #include "host/posix/directory_entries.h"
 
 namespace os {
 
 // Into one buffer kept for the next read: readdir would take a buffer of
 // its own for every directory.
-bool ReadEntries(int fd, std::string& names, std::size_t& count, bool& anyDirectory) {
+bool ReadEntries(int fd, std::string& names, std::vector<std::uint8_t>& lengths, bool& anyDirectory) {
   static constexpr std::size_t kReadBytes = 64 * 1024;
   static std::vector<char> buffer(kReadBytes);
   anyDirectory = false;
@@ -29,7 +30,7 @@ bool ReadEntries(int fd, std::string& names, std::size_t& count, bool& anyDirect
       std::string_view name = e->d_name;
       if (name == "." || name == "..") continue;
       anyDirectory |= e->d_type != DT_REG;  // a file system that gives no types gives DT_UNKNOWN
-      count++;
+      lengths.push_back(LengthByte(name.size()));
       names.append(name.data(), name.size() + 1);
     }
   }

@@ -5,11 +5,12 @@
 #include <cerrno>
 #include <string_view>
 
+#include "host/os_directory.h"
 #include "host/posix/directory_entries.h"
 
 namespace os {
 
-bool ReadEntries(int fd, std::string& names, std::size_t& count, bool& anyDirectory) {
+bool ReadEntries(int fd, std::string& names, std::vector<std::uint8_t>& lengths, bool& anyDirectory) {
   anyDirectory = true;  // readdir tells no types everywhere
   DIR* dir = fdopendir(fd);
   if (!dir) {
@@ -22,7 +23,7 @@ bool ReadEntries(int fd, std::string& names, std::size_t& count, bool& anyDirect
     if (!e) break;
     std::string_view name = e->d_name;
     if (name == "." || name == "..") continue;
-    count++;
+    lengths.push_back(LengthByte(name.size()));
     names.append(name.data(), name.size() + 1);
   }
   bool whole = errno == 0;

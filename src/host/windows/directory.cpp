@@ -37,10 +37,10 @@ bool StampOf(const std::string& path, DirectoryStamp& stamp) {
   return directory;
 }
 
-bool ReadDirectory(const std::string& path, std::string& names, std::size_t& count, DirectoryStamp& stamp,
-                   bool& anyDirectory) {
+bool ReadDirectory(const std::string& path, std::string& names, std::vector<std::uint8_t>& lengths,
+                   DirectoryStamp& stamp, bool& anyDirectory) {
   names.clear();
-  count = 0;
+  lengths.clear();
   anyDirectory = false;
   if (!StampOf(path, stamp)) return false;
   WIN32_FIND_DATAW found;
@@ -54,8 +54,9 @@ bool ReadDirectory(const std::string& path, std::string& names, std::size_t& cou
     std::wstring_view name = found.cFileName;
     if (name == L"." || name == L"..") continue;
     anyDirectory |= (found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0;
-    count++;
+    std::size_t at = names.size();
     names += Narrow(name);
+    lengths.push_back(LengthByte(names.size() - at));
     names += '\0';
   } while (FindNextFileW(search, &found));
   bool complete = GetLastError() == ERROR_NO_MORE_FILES;
