@@ -82,6 +82,51 @@ inline std::uint64_t DerivedKeyOf(std::string_view hostName, std::uint32_t form)
 // Where a table of derived aliases puts a key.
 inline std::uint32_t SlotHashOf(std::uint64_t key) { return static_cast<std::uint32_t>(Mix64(key)); }
 
+// The family number of every name of a directory: a byte each while it
+// has fewer than 255 families, as most have, so that a large directory
+// holds a byte a name for them, not four.
+class FamilyNumbers {
+ public:
+  void Resize(std::size_t count) { bytes_.assign(count, 0); }
+  bool Empty() const { return bytes_.empty() && words_.empty(); }
+  void Set(std::size_t i, std::uint32_t family) {
+    if (words_.empty()) {
+      if (family < kWide) {
+        bytes_[i] = static_cast<std::uint8_t>(family);
+        return;
+      }
+      words_.assign(bytes_.begin(), bytes_.end());
+      std::vector<std::uint8_t>().swap(bytes_);
+    }
+    words_[i] = family;
+  }
+  std::uint32_t operator[](std::size_t i) const { return words_.empty() ? bytes_[i] : words_[i]; }
+  // A byte a name of what map gives each number (below 256), in the room
+  // of the bytes where they are bytes; none are left.
+  template <typename Map>
+  std::vector<std::uint8_t> TakeMapped(const Map& map) {
+    std::vector<std::uint8_t> mapped;
+    if (words_.empty()) {
+      mapped.swap(bytes_);
+      for (std::uint8_t& b : mapped) b = static_cast<std::uint8_t>(map(b));
+    } else {
+      mapped.resize(words_.size());
+      for (std::size_t i = 0; i < words_.size(); i++) mapped[i] = static_cast<std::uint8_t>(map(words_[i]));
+    }
+    std::vector<std::uint32_t>().swap(words_);
+    return mapped;
+  }
+  void Clear() {
+    std::vector<std::uint8_t>().swap(bytes_);
+    std::vector<std::uint32_t>().swap(words_);
+  }
+
+ private:
+  static constexpr std::uint32_t kWide = 0xFF;
+  std::vector<std::uint8_t> bytes_;
+  std::vector<std::uint32_t> words_;
+};
+
 // Gives the DOS names of a directory by the rule in dos/dos_aliases.h.
 //
 // hostAt(i) is the host name of place i, askFor(i) asks for it ahead of
@@ -114,7 +159,8 @@ void GiveDosNames(std::size_t count, const HostAt& hostAt, const AskFor& askFor,
   // finds them only once a name is seen to share its plain form, which
   // most never do, going through the names before it again; a large one,
   // where that would be a second pass over thousands, as it goes.
-  std::vector<std::uint32_t> familyAt(few ? 0 : count);
+  FamilyNumbers familyAt;
+  if (!few) familyAt.Resize(count);
   std::vector<std::uint64_t> families;
   std::vector<std::uint32_t> familySlots;
   auto familyOf = [&](std::uint64_t family) {
@@ -143,13 +189,13 @@ void GiveDosNames(std::size_t count, const HostAt& hostAt, const AskFor& askFor,
       lastFamily = family;
       lastFamilyId = familyOf(family);
     }
-    familyAt[i] = lastFamilyId;
+    familyAt.Set(i, lastFamilyId);
   };
   // A small directory's names before upTo have been looked at without
   // their families.
   auto startFamilies = [&](std::size_t upTo) {
-    if (!familyAt.empty()) return;
-    familyAt.resize(count);
+    if (!familyAt.Empty()) return;
+    familyAt.Resize(count);
     for (std::size_t i = 0; i < upTo; i++) {
       if (i + kNameAhead < upTo) askFor(i + kNameAhead);
       noteFamily(i, PlainFormOf(hostAt(i)));
@@ -215,9 +261,9 @@ void GiveDosNames(std::size_t count, const HostAt& hostAt, const AskFor& askFor,
     std::string_view text = plain.View();
     bool asBefore = plain.form != kNoDosName && i > 0 && text == std::string_view(lastText, lastLength);
     if (few && (asBefore || plain.form == kNoDosName)) startFamilies(i);
-    if (!familyAt.empty()) {
+    if (!familyAt.Empty()) {
       if (asBefore && plain.form == lastForm) {
-        familyAt[i] = familyAt[lastTextAt];
+        familyAt.Set(i, familyAt[lastTextAt]);
       } else {
         noteFamily(i, plain);
       }
@@ -282,8 +328,7 @@ void GiveDosNames(std::size_t count, const HostAt& hostAt, const AskFor& askFor,
   std::vector<std::uint8_t> familyByte;
   std::vector<std::uint32_t> group;
   if (byByte) {
-    familyByte.resize(count);
-    for (std::size_t i = 0; i < count; i++) familyByte[i] = active[familyAt[i]];
+    familyByte = familyAt.TakeMapped([&](std::uint32_t family) { return active[family]; });
   } else {
     group.resize(grouped);
     std::vector<std::uint32_t> fill(firstOf.begin(), firstOf.end() - 1);
@@ -291,7 +336,7 @@ void GiveDosNames(std::size_t count, const HostAt& hostAt, const AskFor& askFor,
       if (active[familyAt[i]]) group[fill[familyAt[i]]++] = static_cast<std::uint32_t>(i);
     }
   }
-  std::vector<std::uint32_t>().swap(familyAt);
+  familyAt.Clear();
   // The derived aliases share the table of plain forms where it has room
   // for as many as there are names that want one (a lookup tells them
   // apart by their forms): a directory of many names alike holds one
@@ -310,12 +355,11 @@ void GiveDosNames(std::size_t count, const HostAt& hostAt, const AskFor& askFor,
   }
   std::vector<std::uint64_t> hashOf;
   std::vector<std::uint32_t> table;
-  std::vector<std::uint8_t> seen, formOf;
+  std::vector<std::uint8_t> formOf;
   std::vector<std::uint32_t> openAt, stillOpenAt;
   hashOf.reserve(largest);
   formOf.reserve(largest);
-  table.reserve(PlaceTableSize(largest));
-  seen.reserve(largest);
+  table.reserve(std::max<std::size_t>(16, largest + largest / 4 + 1));
   // The names of a family in host order, each with its place, asked for
   // ahead: a family's names lie all over a large directory.
   auto forEachMember = [&](std::size_t f, const auto& each) {
@@ -374,40 +418,41 @@ void GiveDosNames(std::size_t count, const HostAt& hostAt, const AskFor& askFor,
       }
     };
     for (std::uint32_t number = 2; number <= kLastDerived && stillOpen != 0; number++) {
-      // Within a family a key is its number and digits.
-      auto keyOf = [&](std::size_t m) { return DerivedKey(0, number, DerivedDigits(hashOf[m], number)); };
-      table.assign(PlaceTableSize(stillOpen), 0);
-      seen.assign(n, 0);
+      auto digitsOf = [&](std::size_t m) { return DerivedDigits(hashOf[m], number); };
+      // The digits of the names still without a DOS name, each with how
+      // often a name of the family derives them: a slot holds the digits
+      // + 1 over that count (1, or 2 for more), or 0 when free. As many
+      // slots as that needs, not a power of two: the table of a family of
+      // many thousands of names is there at the peak of a large
+      // directory's reading.
+      std::size_t slots = std::max<std::size_t>(16, stillOpen + stillOpen / 4 + 1);
+      table.assign(slots, 0);
       std::fill(filter.begin(), filter.end(), 0);
-      std::size_t mask = table.size() - 1;
-      // The slot of a key among those of the names still without a DOS
-      // name: 1 + the first of them with that key, or 0.
-      auto slotOf = [&](std::uint64_t key) -> std::uint32_t& {
-        for (std::size_t at = SlotHashOf(key) & mask;; at = (at + 1) & mask) {
-          if (table[at] == 0 || keyOf(table[at] - 1) == key) return table[at];
+      auto slotOf = [&](std::uint32_t digits) -> std::uint32_t& {
+        std::uint32_t wanted = (digits + 1) << 2;
+        std::size_t at = static_cast<std::size_t>((std::uint64_t{SlotHashOf(digits)} * slots) >> 32);
+        for (;; at = at + 1 == slots ? 0 : at + 1) {
+          if (table[at] == 0 || (table[at] & ~3u) == wanted) return table[at];
         }
       };
       forEachOpen(number, [&](std::size_t m) {
-        std::uint64_t key = keyOf(m);
-        std::uint32_t digits = static_cast<std::uint32_t>(key) & 0xFFFF;
-        filter[digits >> 6] |= std::uint64_t{1} << (digits & 63);
-        std::uint32_t& slot = slotOf(key);
-        if (slot == 0) slot = static_cast<std::uint32_t>(m + 1);
-        if (seen[slot - 1] < 2) seen[slot - 1]++;
+        std::uint32_t digits = digitsOf(m);
+        filter[(digits & 0xFFFF) >> 6] |= std::uint64_t{1} << (digits & 63);
+        std::uint32_t& slot = slotOf(digits);
+        slot = slot == 0 ? (digits + 1) << 2 | 1 : (slot & ~3u) | 2;
       });
       // Every other name of the family counts too, whether it has a DOS
       // name already or not: one that has its plain form now may lose it
       // to a new sibling, and then wants this alias.
       for (std::size_t m = 0; m < n; m++) {
         if (open(m)) continue;
-        std::uint32_t digits = DerivedDigits(hashOf[m], number);
+        std::uint32_t digits = digitsOf(m);
         if ((filter[(digits & 0xFFFF) >> 6] >> (digits & 63) & 1) == 0) continue;
-        std::uint32_t slot = slotOf(DerivedKey(0, number, digits));
-        if (slot != 0 && seen[slot - 1] < 2) seen[slot - 1]++;
+        if (std::uint32_t& slot = slotOf(digits); slot != 0) slot = (slot & ~3u) | 2;
       }
       stillOpenAt.clear();
       forEachOpen(number, [&](std::size_t m) {
-        if (seen[slotOf(keyOf(m)) - 1] == 1) {
+        if ((slotOf(digitsOf(m)) & 3) == 1) {
           formOf[m] = static_cast<std::uint8_t>(number);
           stillOpen--;
         } else {
