@@ -439,3 +439,29 @@ TEST(DosErrorOfTest, MapsHostErrors) {
 }
 
 }  // namespace
+
+namespace {
+
+// A PATH element as the DOS PATH takes it: from the working directory,
+// "." and ".." folded, never above the root.
+TEST(OsAbsolutePath, FoldsDotsAndSlashesByTheTextAlone) {
+  std::string here = os::WorkingDirectory().value();
+  if (here == "/") here.clear();
+  struct Case {
+    const char* path;
+    std::string absolute;
+  };
+  for (const Case& c : std::vector<Case>{{"/usr/bin", "/usr/bin"},
+                                         {"/usr/bin/", "/usr/bin"},
+                                         {"//usr//./bin/.", "/usr/bin"},
+                                         {"/usr/lib/../bin", "/usr/bin"},
+                                         {"/..", "/"},
+                                         {"/../../etc", "/etc"},
+                                         {"/", "/"},
+                                         {"tools", here + "/tools"},
+                                         {"./tools/../bin", here + "/bin"}}) {
+    EXPECT_EQ(os::AbsolutePath(c.path), c.absolute) << c.path;
+  }
+}
+
+}  // namespace

@@ -1,4 +1,5 @@
-#include <filesystem>
+#include <limits.h>
+#include <unistd.h>
 
 #include "host/os_process.h"
 #include "host/posix/executable_path.h"
@@ -9,9 +10,10 @@ namespace os {
 void NoteInvocation(const char*) {}
 
 std::string ExecutablePath() {
-  std::error_code error;
-  std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
-  return error ? std::string() : self.string();
+  char self[PATH_MAX];
+  ssize_t got = readlink("/proc/self/exe", self, sizeof self);
+  return got > 0 && static_cast<std::size_t>(got) < sizeof self ? std::string(self, static_cast<std::size_t>(got))
+                                                                 : std::string();
 }
 
 }  // namespace os

@@ -6,7 +6,8 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
-#include <filesystem>
+#include <string_view>
+#include <vector>
 
 #include "host/os_files.h"
 #include "host/posix/errors.h"
@@ -158,12 +159,28 @@ DosStatus ChangeWorkingDirectory(const std::string& path) {
   return chdir(PathOf(path)) != 0 ? DosErrorOf(errno) : DosStatus{kDosOk};
 }
 
+// "." and ".." folded by the text alone; ".." never leaves the root.
 std::string AbsolutePath(std::string_view path) {
   std::string absolute(path);
   if (absolute.empty() || absolute[0] != '/') absolute = WorkingDirectory().value_or(std::string()) + "/" + absolute;
-  absolute = std::filesystem::path(absolute).lexically_normal().string();
-  if (absolute.size() > 1 && absolute.back() == '/') absolute.pop_back();
-  return absolute;
+  std::vector<std::string_view> kept;
+  std::string_view rest = absolute;
+  while (!rest.empty()) {
+    std::size_t slash = rest.find('/');
+    std::string_view part = rest.substr(0, slash);
+    rest = slash == std::string_view::npos ? std::string_view() : rest.substr(slash + 1);
+    if (part == "..") {
+      if (!kept.empty()) kept.pop_back();
+    } else if (!part.empty() && part != ".") {
+      kept.push_back(part);
+    }
+  }
+  std::string folded;
+  for (std::string_view part : kept) {
+    folded += '/';
+    folded += part;
+  }
+  return folded.empty() ? std::string("/") : folded;
 }
 
 char PathListSeparator() { return ':'; }

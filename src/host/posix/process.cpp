@@ -6,7 +6,6 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <filesystem>
 
 #include "host/os_process.h"
 #include "host/posix/errors.h"
@@ -60,16 +59,30 @@ std::optional<std::string> Environment(std::string_view name) {
   return std::nullopt;
 }
 
-// Found through the file that runs, wherever the package put it.
+namespace {
+
+// The directory that holds what an absolute path names; the root's is
+// the root.
+std::string ParentOf(const std::string& path) {
+  std::size_t slash = path.rfind('/');
+  return slash == 0 || slash == std::string::npos ? std::string("/") : path.substr(0, slash);
+}
+
+}  // namespace
+
+// Found through the file that runs, wherever the package put it: by plain
+// calls, as the shell otherwise never takes in the C++ library's file
+// system code.
 std::string InstalledBridgesDir() {
   std::string self = ExecutablePath();
   if (self.empty()) return std::string();
-  std::error_code error;
-  std::filesystem::path tools = std::filesystem::path(self).parent_path().parent_path() / "share/talmex/tools";
+  std::string prefix = ParentOf(ParentOf(self));
+  std::string tools = prefix + (prefix.back() == '/' ? "" : "/") + "share/talmex/tools";
   for (std::string_view bridge : kBridgeNames) {
-    if (!std::filesystem::is_regular_file(tools / bridge, error)) return std::string();
+    struct stat st;
+    if (stat((tools + "/" + std::string(bridge)).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::string();
   }
-  return tools.string();
+  return tools;
 }
 
 bool IsProgramFile(const std::string& path) {
