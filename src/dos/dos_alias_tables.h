@@ -101,6 +101,16 @@ class FamilyNumbers {
     words_[i] = family;
   }
   std::uint32_t operator[](std::size_t i) const { return words_.empty() ? bytes_[i] : words_[i]; }
+  // each(i, family) for every name in turn, the form of the numbers asked
+  // once.
+  template <typename Each>
+  void ForEach(const Each& each) const {
+    if (words_.empty()) {
+      for (std::size_t i = 0; i < bytes_.size(); i++) each(i, std::uint32_t{bytes_[i]});
+    } else {
+      for (std::size_t i = 0; i < words_.size(); i++) each(i, words_[i]);
+    }
+  }
   // A byte a name of what map gives each number (below 256), in the room
   // of the bytes where they are bytes; none are left.
   template <typename Map>
@@ -281,7 +291,7 @@ void GiveDosNames(std::size_t count, const HostAt& hostAt, const AskFor& askFor,
     std::uint32_t hash = HashOf(text);
     hashAhead[i % kSlotAhead] = hash;
     __builtin_prefetch(&byDosName[hash & mask]);
-    std::memcpy(lastText, plain.text, plain.length);
+    std::memcpy(lastText, plain.text, sizeof lastText);
     lastLength = plain.length;
     lastForm = plain.form;
     lastTextAt = i;
@@ -295,12 +305,12 @@ void GiveDosNames(std::size_t count, const HostAt& hostAt, const AskFor& askFor,
   // each is done on its own, its names grouped in host order: a directory
   // of many names alike holds the work for its largest family alone.
   std::vector<std::uint32_t> firstOf(families.size() + 1, 0);
-  for (std::size_t i = 0; i < count; i++) {
-    if (formAt(i) & kShared) firstOf[familyAt[i]] = 1;
-  }
-  for (std::size_t i = 0; i < count; i++) {
-    if (firstOf[familyAt[i]] != 0) firstOf[familyAt[i]]++;
-  }
+  familyAt.ForEach([&](std::size_t i, std::uint32_t family) {
+    if (formAt(i) & kShared) firstOf[family] = 1;
+  });
+  familyAt.ForEach([&](std::size_t, std::uint32_t family) {
+    if (firstOf[family] != 0) firstOf[family]++;
+  });
   // Counts (plus 1) to starts: a family with names to give aliases to
   // ends where the next one starts.
   std::size_t grouped = 0;
@@ -332,9 +342,9 @@ void GiveDosNames(std::size_t count, const HostAt& hostAt, const AskFor& askFor,
   } else {
     group.resize(grouped);
     std::vector<std::uint32_t> fill(firstOf.begin(), firstOf.end() - 1);
-    for (std::size_t i = 0; i < count; i++) {
-      if (active[familyAt[i]]) group[fill[familyAt[i]]++] = static_cast<std::uint32_t>(i);
-    }
+    familyAt.ForEach([&](std::size_t i, std::uint32_t family) {
+      if (active[family]) group[fill[family]++] = static_cast<std::uint32_t>(i);
+    });
   }
   familyAt.Clear();
   // The derived aliases share the table of plain forms where it has room
@@ -379,8 +389,9 @@ void GiveDosNames(std::size_t count, const HostAt& hostAt, const AskFor& askFor,
       for (std::size_t k = 0; k < got; k++) each(m++, found[k]);
       got = 0;
     };
+    const std::uint8_t mine = active[f];
     for (std::size_t i = 0; i < count; i++) {
-      if (familyByte[i] != active[f]) continue;
+      if (familyByte[i] != mine) continue;
       found[got++] = static_cast<std::uint32_t>(i);
       if (got == kNameAhead) take();
     }
