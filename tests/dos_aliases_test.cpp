@@ -152,6 +152,18 @@ TEST(DosAliases, DerivedAliasesAreTheSameOnEveryHost) {
 TEST(DosAliases, NoAliasEverNamesAnotherEntry) {
   Names many;
   for (int i = 0; i < 3000; i++) many.push_back("qc_source_file_" + std::to_string(100000 + i) + ".qc");
+  // Families are the first two characters and the extension that derived
+  // aliases keep: a few families of many names, and more families than a
+  // byte numbers, each of a pair that shares its plain form.
+  Names fewFamilies, manyFamilies;
+  for (int i = 0; i < 3000; i++) {
+    fewFamilies.push_back(std::string(1, static_cast<char>('a' + i % 5)) + "x_long_name_" + std::to_string(i) + ".qc");
+  }
+  for (int i = 0; i < 600; i++) {
+    std::string prefix = {static_cast<char>('a' + i / 26 % 26), static_cast<char>('a' + i % 26)};
+    std::string ext = i < 26 * 26 ? ".qc" : ".dat";
+    for (const char* tail : {"_long_one", "_long_two"}) manyFamilies.push_back(prefix + "mod" + tail + ext);
+  }
   struct Case {
     const char* what;
     Names before, after;
@@ -176,6 +188,12 @@ TEST(DosAliases, NoAliasEverNamesAnotherEntry) {
          return more;
        }()},
       {"many alike, half gone", many, Names(many.begin(), many.begin() + 1500)},
+      {"a few families of many", fewFamilies, [&] {
+         Names more = fewFamilies;
+         more.push_back("cx_long_name.qc");
+         return more;
+       }()},
+      {"more families than a byte numbers", manyFamilies, Names(manyFamilies.begin() + 1, manyFamilies.end())},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -187,6 +205,39 @@ TEST(DosAliases, NoAliasEverNamesAnotherEntry) {
     ExpectNoAliasMoves(c.before, c.after);
     ExpectNoAliasMoves(c.after, c.before);
   }
+}
+
+// Two names of one family whose aliases would meet, with hundreds of
+// other families between them in host order: they are still told apart,
+// however the names of a family are gathered.
+TEST(DosAliases, NamesOfOneFamilyFarApartAreToldApart) {
+  auto digits = [](const std::string& name) { return DerivedDigits(NameHash(name), 2); };
+  std::map<std::uint32_t, std::string> early;
+  for (int x = 0; x < 4000; x++) {
+    std::string name = "ab0000_long_" + std::to_string(x) + ".qc";
+    early[digits(name)] = name;
+  }
+  std::string first, last;
+  for (int y = 0; last.empty(); y++) {
+    std::string name = "ab9999_long_" + std::to_string(y) + ".qc";
+    if (auto meets = early.find(digits(name)); meets != early.end()) {
+      first = meets->second;
+      last = name;
+    }
+  }
+  // Each plain form shared, so both want a derived alias; each filler an
+  // extension of its own, a family of its own, and one more family first.
+  Names names = {"aa_first.txt", first, "ab0000_long_other.qc", last, "ab9999_long_other.qc"};
+  const std::string digitsText = "0123456789abcdefghijklmnopqrstuvwxyz";
+  for (int k = 1; k < 600; k++) {
+    std::string number = std::to_string(k);
+    names.push_back("ab" + std::string(4 - number.size(), '0') + number + "_filler.e" + digitsText[k / 36] +
+                    digitsText[k % 36]);
+  }
+  std::sort(names.begin(), names.end());
+  ExpectTheRuleHolds(names);
+  std::map<std::string, std::string> dos = DosNames(names);
+  EXPECT_NE(dos[first], dos[last]);
 }
 
 // The order the names come in plays no part.
