@@ -104,6 +104,7 @@ std::vector<HostListing::GivenName> GivenNames(const HostListing& earlier, const
 // spare: what the read asked for ahead would stay touched in the heap, a
 // page a listing where "L" keeps thousands.
 constexpr std::size_t kFewNames = 256 << 10;
+constexpr std::size_t kKeptLengths = 64 << 10;
 
 }  // namespace
 
@@ -223,7 +224,7 @@ const HostListing* HostDirectoryCache::Get(const std::string& hostDir) {
   // The names as the directory gives them, each ended by its NUL, with
   // their lengths: kept so, they are never copied into host order.
   std::string names;
-  std::vector<std::uint8_t> lengths;
+  std::vector<std::uint8_t>& lengths = lengths_;
   bool anyDirectory = true;
   if (!os::ReadDirectory(hostDir, names, lengths, stamp, anyDirectory)) return nullptr;
   reads_++;
@@ -242,7 +243,8 @@ const HostListing* HostDirectoryCache::Get(const std::string& hostDir) {
       new (room + i * sizeof(KeyedName)) KeyedName{KeyAt(names.data() + at), static_cast<std::uint32_t>(at), lengths[i]};
       at += NameAt(names.data() + at, lengths[i]).size() + 1;
     }
-    std::vector<std::uint8_t>().swap(lengths);
+    // Kept for the next read, unless a large directory's.
+    if (lengths.capacity() > kKeptLengths) std::vector<std::uint8_t>().swap(lengths);
     KeyedName* keyed = std::launder(reinterpret_cast<KeyedName*>(room));
     SortHostNames(keyed, keyed + count, 0, names);
     for (std::size_t i = 0; i < count; i++) {

@@ -104,4 +104,7 @@ class HostDirectoryCache {
   std::uint64_t checks_ = 1;
   bool perCommand_ = false;
   std::uint64_t reads_ = 0;
+  // The lengths of the names read last: "L" reads thousands of small
+  // directories.
+  std::vector<std::uint8_t> lengths_;
 };
