@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <span>
 
 #include "dos/dos_alias_tables.h"
 #include "dos/text.h"
@@ -135,33 +136,36 @@ int HostListing::Find(std::string_view component) const {
   // never longer than a ShellString holds.
   if (IsValidDosName(UpperText(ShellString(component)).View())) return -1;
   if (int exact = FindHost(component); exact >= 0) return entries[exact].form == kNoDosName ? -1 : exact;
-  if (byUpperHostName.empty()) {
-    // All go in with no name compared: names equal without case hash
-    // alike and lie in one probe. A name kept in capitals is a valid 8.3
-    // form, which never gets here: only the names with aliases go in.
-    std::size_t aliased = 0;
-    for (const HostDirEntry& e : entries) aliased += e.form != kUpperForm;
-    byUpperHostName = PlaceTableFor(aliased);
-    ForEachHashed(
-        entries.size(), byUpperHostName,
-        [&](std::size_t i) {
-          // The names lie in the order the directory gave them: each is
-          // asked for ahead.
-          if (i + 32 < entries.size()) __builtin_prefetch(names.data() + entries[i + 32].nameAt);
-          return entries[i].form != kUpperForm ? HashOf(HostName(i)) : 0u;
-        },
-        [&](std::size_t i, std::uint32_t hash) {
-          if (entries[i].form != kUpperForm) PutFree(byUpperHostName, hash, static_cast<std::uint32_t>(i));
-        });
+  // Two names equal to it without case: neither is sure, so nothing. The
+  // entries lie in byte order: those that begin as it does in some case
+  // lie in runs, followed byte by byte (a letter splits a run in two at
+  // most), as few as the names that fit so far. No table of every name.
+  // A name's byte at i, -1 past its end, where a shorter name sorts.
+  auto byteAt = [&](const HostDirEntry& e, std::size_t i) {
+    return i < e.nameLength ? static_cast<int>(static_cast<unsigned char>(names[e.nameAt + i])) : -1;
+  };
+  using Run = std::pair<std::size_t, std::size_t>;
+  std::vector<Run> runs{{0, entries.size()}}, next;
+  for (std::size_t i = 0; i < component.size() && !runs.empty(); i++) {
+    int upper = static_cast<unsigned char>(UpperChar(component[i]));
+    int cases[2] = {upper, upper + 0x20};
+    next.clear();
+    for (auto [low, high] : runs) {
+      for (int c : std::span(cases, upper >= 'A' && upper <= 'Z' ? 2 : 1)) {
+        auto begin = entries.begin() + low, end = entries.begin() + high;
+        auto from = std::partition_point(begin, end, [&](const HostDirEntry& e) { return byteAt(e, i) < c; });
+        auto to = std::partition_point(from, end, [&](const HostDirEntry& e) { return byteAt(e, i) == c; });
+        if (from != to) next.emplace_back(from - entries.begin(), to - entries.begin());
+      }
+    }
+    runs.swap(next);
   }
-  // Two names equal to it without case: neither is sure, so nothing.
+  // A run's shortest name comes first: the one of the component's length.
   int found = -1;
-  std::size_t mask = byUpperHostName.size() - 1;
-  for (std::size_t at = hash & mask; byUpperHostName[at] != 0; at = (at + 1) & mask) {
-    std::uint32_t place = byUpperHostName[at] - 1;
-    if (!SameWithoutCase(HostName(place), component)) continue;
+  for (auto [low, high] : runs) {
+    if (entries[low].nameLength != component.size()) continue;
     if (found >= 0) return -1;
-    found = static_cast<int>(place);
+    found = static_cast<int>(low);
   }
   return found >= 0 && entries[found].form == kNoDosName ? -1 : found;
 }
