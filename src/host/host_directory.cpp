@@ -135,6 +135,7 @@ void SortByKeyIn(KeyedName* first, KeyedName* last) {
 
 void SortByKey(KeyedName* first, KeyedName* last) {
   std::size_t count = static_cast<std::size_t>(last - first);
+  if (count < 2) return;  // an empty directory's names lie nowhere
   if (count <= 32) {
     for (KeyedName* next = first + 1; next < last; next++) {
       KeyedName name = *next;
