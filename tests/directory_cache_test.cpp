@@ -283,17 +283,18 @@ TEST(DirectoryCache, StaysBoundedAndKeepsWhatTheCurrentServiceUses) {
 
 namespace {
 
-// Names that the sort splits byte by byte and eight bytes at a time: long
-// shared beginnings, names that end inside a key or exactly at its end,
-// bytes past 0x7F, ties broken only past the first sixteen bytes, and
-// past the first forty.
+// Names that the sort splits by bits of their bytes and eight bytes at a
+// time, more than four thousand as large directories hold: long shared
+// beginnings, names that end inside a key or exactly at its end, bytes
+// past 0x7F, ties broken only past the first sixteen bytes, and past the
+// first forty.
 TEST(DirectoryCache, AListingOfThousandsOfNamesIsInHostByteOrder) {
   DosTree tree;
   std::vector<std::string> names;
   const char* stems[] = {"", "a", "map_file_", "map_file_0000_", "qc_source_file_", "\xc3\xa9t\xc3\xa9_", "Z", "zz",
                          "a_shared_beginning_of_forty_bytes_here_", "a_shared_beginning_of_forty_bytes_here_and_more_"};
   for (const char* stem : stems) {
-    for (int i = 0; i < 400; i++) {
+    for (int i = 0; i < 520; i++) {
       std::string name = std::string(stem) + std::to_string(i * 7919 % 1000);
       if (i % 3 == 0) name += ".qc";
       if (i % 5 == 0) name = std::string(stem) + "x";  // equal to the stem but a byte
@@ -354,6 +355,7 @@ TEST(DirectoryCache, TheDosNamesOfAListingFindTheirEntriesAndNeverMove) {
       {"PROGS.SRC", at("progs.src")},
       {"EXTRAS~1.QC", at("extras_long_name.qc")},
       {"Extras_Long_Name.QC", at("extras_long_name.qc")},  // the only one so without case
+      {"Extras_Long_Name", -1},                            // its beginning
       {"DEFS.QC", -1},                                     // twins: neither is sure
       {"defs.qc", -1},
       {"MAP_FI~1.BSP", -1},    // shared by all map_file_*.bsp and the file of that name

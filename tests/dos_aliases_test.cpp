@@ -181,6 +181,7 @@ TEST(DosAliases, NoAliasEverNamesAnotherEntry) {
       {"a name like the plain alias", {"map_file_1.bsp"}, {"MAP_FI~1.BSP", "map_file_1.bsp"}},
       {"a name like a derived alias", {"extras_long_name.qc", "extras_backup.qc"},
        {"extras_long_name.qc", "extras_backup.qc", "EXZLPN~2.QC", "EX1APB~3.QC"}},
+      {"a name like a derived alias of one letter", {"defs.qc"}, {"defs.qc", "D1234~2.QC"}},
       {"directories", {"MyLongDir", "quake"}, {"MyLongAAA", "MyLongDir", "quake"}},
       {"many alike, one more", many, [&] {
          Names more = many;

@@ -173,7 +173,7 @@ inline PlainForm PlainFormOf(std::string_view name) {
   PlainForm plain;
   if (name.size() <= 12) {
     // Valid as IsValidDosName has it, in the same pass as the capitals.
-    bool tilde = false, valid = !name.empty();
+    bool valid = !name.empty();
     std::size_t dot = name.size();
     for (std::size_t i = 0; i < name.size(); i++) {
       char c = kAliasChars[static_cast<unsigned char>(name[i])];
@@ -183,14 +183,14 @@ inline PlainForm PlainFormOf(std::string_view name) {
         dot = i;
       }
       plain.text[i] = c;
-      tilde |= c == '~';
     }
     plain.length = static_cast<std::uint8_t>(name.size());
     std::size_t extLength = dot == name.size() ? 0 : name.size() - dot - 1;
     valid &= dot >= 1 && dot <= 8 && extLength <= 3 && (dot == name.size() || extLength > 0);
     if (valid) {
-      std::string_view upper = plain.View();
-      plain.form = tilde && IsDerivedAliasShape(upper) ? kNoDosName : kUpperForm;
+      // A derived alias has its tilde second to last in a base of 7 or 8.
+      bool derived = dot >= 7 && plain.text[dot - 2] == '~' && IsDerivedAliasShape(plain.View());
+      plain.form = derived ? kNoDosName : kUpperForm;
       plain.prefixLength = static_cast<std::uint8_t>(std::min<std::size_t>(2, dot));
       plain.extAt = static_cast<std::uint8_t>(extLength != 0 ? dot + 1 : 0);
       plain.extLength = static_cast<std::uint8_t>(extLength);
@@ -201,6 +201,15 @@ inline PlainForm PlainFormOf(std::string_view name) {
   std::size_t dot = name.rfind('.');
   std::size_t baseEnd = dot == std::string_view::npos ? name.size() : dot;
   std::size_t n = 0;
+  // Most long names begin with six characters DOS allows: taken at once.
+  if (baseEnd >= 6) {
+    bool allowed = true;
+    for (std::size_t i = 0; i < 6; i++) {
+      plain.text[i] = kAliasChars[static_cast<unsigned char>(name[i])];
+      allowed &= plain.text[i] != 0;
+    }
+    n = allowed ? 6 : 0;
+  }
   for (std::size_t i = 0; i < baseEnd && n < 6; i++) {
     char c = kAliasChars[static_cast<unsigned char>(name[i])];
     plain.text[n] = c;
@@ -210,17 +219,17 @@ inline PlainForm PlainFormOf(std::string_view name) {
   std::size_t baseLength = n;
   plain.text[n++] = '~';
   plain.text[n++] = '1';
-  char ext[3];
+  // The extension in place, after a dot kept only where it has one.
   std::size_t e = 0;
   for (std::size_t i = baseEnd + 1; i < name.size() && e < 3; i++) {
     char c = kAliasChars[static_cast<unsigned char>(name[i])];
-    ext[e] = c;
+    plain.text[n + 1 + e] = c;
     e += c != 0;
   }
   if (e != 0) {
     plain.text[n++] = '.';
     plain.extAt = static_cast<std::uint8_t>(n);
-    for (std::size_t i = 0; i < e; i++) plain.text[n++] = ext[i];
+    n += e;
   }
   plain.length = static_cast<std::uint8_t>(n);
   plain.prefixLength = static_cast<std::uint8_t>(std::min<std::size_t>(2, baseLength));

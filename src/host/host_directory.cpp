@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstring>
 #include <new>
+#include <span>
 
 #include "dos/dos_alias_tables.h"
 #include "dos/text.h"
@@ -40,6 +41,117 @@ struct __attribute__((packed)) KeyedName {
   std::uint8_t length;
 };
 
+// A number (a digit) of the bits where the keys of a bucket differ, the
+// highest first: of each of up to three bytes the span of its bits that
+// differ, side by side, at most width bits in all. Names differ in a few
+// bits of some bytes (digits, letters in one case): a digit of a whole
+// byte would take a pass for every character.
+struct KeyDigit {
+  int parts = 0;
+  int shift[3] = {};
+  std::uint64_t mask[3] = {};
+  bool whole = true;  // every bit where the keys differ is in it
+
+  KeyDigit(std::uint64_t differ, int width) {
+    int at[3], taken[3], bits = 0;
+    for (int byte = 7; byte >= 0; byte--) {
+      unsigned d = static_cast<unsigned>(differ >> (8 * byte)) & 0xFF;
+      if (d == 0) continue;
+      if (parts == 3 || bits == width) {
+        whole = false;
+        break;
+      }
+      int high = std::bit_width(d) - 1, span = high - std::countr_zero(d) + 1;
+      int take = std::min(span, width - bits);
+      whole &= take == span;
+      at[parts] = 8 * byte + high - take + 1;
+      taken[parts++] = take;
+      bits += take;
+    }
+    for (int p = 0, below = bits; p < parts; p++) {
+      below -= taken[p];
+      shift[p] = at[p] - below;
+      mask[p] = ((std::uint64_t{1} << taken[p]) - 1) << below;
+    }
+  }
+  // The parts fixed when built: every name is asked for its digit twice.
+  template <int kParts>
+  unsigned Of(std::uint64_t key) const {
+    std::uint64_t digit = key >> shift[0] & mask[0];
+    if constexpr (kParts > 1) digit |= key >> shift[1] & mask[1];
+    if constexpr (kParts > 2) digit |= key >> shift[2] & mask[2];
+    return static_cast<unsigned>(digit);
+  }
+};
+
+void SortByKey(KeyedName* first, KeyedName* last);
+
+// Sorts by a digit in place (each name taken where it goes), then each
+// bucket by its next.
+template <int kMostBits, int kParts>
+void SortByDigit(KeyedName* first, KeyedName* last, const KeyDigit& digit, unsigned digits) {
+  // A directory holds fewer than 2^32 names.
+  std::uint32_t next[1 << kMostBits], end[1 << kMostBits];
+  std::fill(end, end + digits, 0);
+  for (const KeyedName* name = first; name < last; name++) end[digit.Of<kParts>(name->key)]++;
+  std::uint32_t sum = 0;
+  for (unsigned d = 0; d < digits; d++) {
+    next[d] = sum;
+    sum += end[d];
+    end[d] = sum;
+  }
+  for (unsigned d = 0; d < digits; d++) {
+    while (next[d] < end[d]) {
+      KeyedName name = first[next[d]];
+      for (unsigned to = digit.Of<kParts>(name.key); to != d; to = digit.Of<kParts>(name.key)) {
+        std::swap(name, first[next[to]++]);
+      }
+      first[next[d]++] = name;
+    }
+  }
+  if (digit.whole) return;
+  for (unsigned d = 0, from = 0; d < digits; from = end[d++]) {
+    if (end[d] - from > 1) SortByKey(first + from, first + end[d]);
+  }
+}
+
+// Sorts by key alone, in place, most significant digit first. Names read
+// from a directory come in no order, and many share their first bytes.
+template <int kMostBits>
+void SortByKeyIn(KeyedName* first, KeyedName* last) {
+  std::size_t count = static_cast<std::size_t>(last - first);
+  std::uint64_t differ = 0;
+  for (const KeyedName* name = first; name < last; name++) differ |= name->key ^ first->key;
+  if (differ == 0) return;
+  int width = std::clamp(static_cast<int>(std::bit_width(count)) - 1, 4, kMostBits);
+  KeyDigit digit(differ, width);
+  unsigned digits = 1u << width;
+  if (digit.parts == 1) {
+    SortByDigit<kMostBits, 1>(first, last, digit, digits);
+  } else if (digit.parts == 2) {
+    SortByDigit<kMostBits, 2>(first, last, digit, digits);
+  } else {
+    SortByDigit<kMostBits, 3>(first, last, digit, digits);
+  }
+}
+
+void SortByKey(KeyedName* first, KeyedName* last) {
+  std::size_t count = static_cast<std::size_t>(last - first);
+  if (count < 2) return;  // an empty directory's names lie nowhere
+  if (count <= 32) {
+    for (KeyedName* next = first + 1; next < last; next++) {
+      KeyedName name = *next;
+      KeyedName* at = next;
+      for (; at > first && name.key < (at - 1)->key; at--) *at = *(at - 1);
+      *at = name;
+    }
+  } else if (count < 4096) {
+    SortByKeyIn<8>(first, last);  // a smaller frame where more digits would not pay
+  } else {
+    SortByKeyIn<11>(first, last);
+  }
+}
+
 // Sorts host names into byte order, in place: by the key of their bytes
 // from offset on, then, within each run of equal keys, by the key of the
 // next eight bytes, and so on. The names of a large directory often share
@@ -50,11 +162,7 @@ struct __attribute__((packed)) KeyedName {
 // both are longer than that.
 void SortHostNames(KeyedName* first, KeyedName* last, std::size_t offset, std::string_view names) {
   std::size_t count = static_cast<std::size_t>(last - first);
-  // Names alike for eight more bytes ("qc_source_file_...") need no sort
-  // for them.
-  bool alike = true;
-  for (std::size_t i = 1; i < count && alike; i++) alike = first[i].key == first[0].key;
-  if (!alike) std::sort(first, last, [](const KeyedName& a, const KeyedName& b) { return a.key < b.key; });
+  SortByKey(first, last);
   for (std::size_t run = 0; run < count;) {
     std::size_t end = run + 1;
     while (end < count && first[end].key == first[run].key) end++;
@@ -138,33 +246,37 @@ int HostListing::Find(std::string_view component) const {
   // never longer than a ShellString holds.
   if (IsValidDosName(UpperText(ShellString(component)).View())) return -1;
   if (int exact = FindHost(component); exact >= 0) return entries[exact].form == kNoDosName ? -1 : exact;
-  if (byUpperHostName.empty()) {
-    // All go in with no name compared: names equal without case hash
-    // alike and lie in one probe. A name kept in capitals is a valid 8.3
-    // form, which never gets here: only the names with aliases go in.
-    std::size_t aliased = 0;
-    for (const HostDirEntry& e : entries) aliased += e.form != kUpperForm;
-    byUpperHostName = PlaceTableFor(aliased);
-    ForEachHashed(
-        entries.size(), byUpperHostName,
-        [&](std::size_t i) {
-          // The names lie in the order the directory gave them: each is
-          // asked for ahead.
-          if (i + 32 < entries.size()) __builtin_prefetch(names.data() + entries[i + 32].nameAt);
-          return entries[i].form != kUpperForm ? HashOf(HostName(i)) : 0u;
-        },
-        [&](std::size_t i, std::uint32_t hash) {
-          if (entries[i].form != kUpperForm) PutFree(byUpperHostName, hash, static_cast<std::uint32_t>(i));
-        });
+  // Two names equal to it without case: neither is sure, so nothing. The
+  // entries lie in byte order: those that begin as it does in some case
+  // lie in runs, followed byte by byte (a letter splits a run in two at
+  // most), as few as the names that fit so far. No table of every name.
+  // A name's byte at i, its NUL past its end, where a shorter name sorts:
+  // every name of a run is as long as the bytes it matched.
+  auto byteAt = [&](const HostDirEntry& e, std::size_t i) {
+    return static_cast<int>(static_cast<unsigned char>(names[e.nameAt + i]));
+  };
+  using Run = std::pair<std::size_t, std::size_t>;
+  std::vector<Run> runs{{0, entries.size()}}, next;
+  for (std::size_t i = 0; i < component.size() && !runs.empty(); i++) {
+    int upper = static_cast<unsigned char>(UpperChar(component[i]));
+    int cases[2] = {upper, upper + 0x20};
+    next.clear();
+    for (auto [low, high] : runs) {
+      for (int c : std::span(cases, upper >= 'A' && upper <= 'Z' ? 2 : 1)) {
+        auto begin = entries.begin() + low, end = entries.begin() + high;
+        auto from = std::partition_point(begin, end, [&](const HostDirEntry& e) { return byteAt(e, i) < c; });
+        auto to = std::partition_point(from, end, [&](const HostDirEntry& e) { return byteAt(e, i) == c; });
+        if (from != to) next.emplace_back(from - entries.begin(), to - entries.begin());
+      }
+    }
+    runs.swap(next);
   }
-  // Two names equal to it without case: neither is sure, so nothing.
+  // A run's shortest name comes first: the one of the component's length.
   int found = -1;
-  std::size_t mask = byUpperHostName.size() - 1;
-  for (std::size_t at = hash & mask; byUpperHostName[at] != 0; at = (at + 1) & mask) {
-    std::uint32_t place = byUpperHostName[at] - 1;
-    if (!SameWithoutCase(HostName(place), component)) continue;
+  for (auto [low, high] : runs) {
+    if (names[entries[low].nameAt + component.size()] != '\0') continue;
     if (found >= 0) return -1;
-    found = static_cast<int>(place);
+    found = static_cast<int>(low);
   }
   return found >= 0 && entries[found].form == kNoDosName ? -1 : found;
 }

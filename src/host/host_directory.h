@@ -20,9 +20,6 @@ struct HostListing {
   HostEntries entries;
   std::vector<std::uint32_t> byDosName;  // upper-case forms and plain aliases
   std::vector<std::uint32_t> byAlias;    // derived aliases, where byDosName has no room for them
-  // Only a long name asked for in another case needs it: made on first
-  // use, of the names with aliases.
-  mutable std::vector<std::uint32_t> byUpperHostName;
   // DOS names this session gave entries that still exist but have another
   // DOS name now (a sibling took their plain form away): what the shell
   // showed or stored keeps naming its entry until the run ends.
