@@ -251,7 +251,9 @@ int HostListing::Find(std::string_view component) const {
   // lie in runs, followed byte by byte (a letter splits a run in two at
   // most), as few as the names that fit so far. No table of every name.
   // A name's byte at i, its NUL past its end, where a shorter name sorts:
-  // every name of a run is as long as the bytes it matched.
+  // every name of a run is as long as the bytes it matched, as no host
+  // name holds a NUL.
+  if (component.find('\0') != std::string_view::npos) return -1;
   auto byteAt = [&](const HostDirEntry& e, std::size_t i) {
     return static_cast<int>(static_cast<unsigned char>(names[e.nameAt + i]));
   };
