@@ -212,7 +212,8 @@ std::vector<HostListing::GivenName> GivenNames(const HostListing& earlier, const
 // spare: what the read asked for ahead would stay touched in the heap, a
 // page a listing where "L" keeps thousands.
 constexpr std::size_t kFewNames = 256 << 10;
-constexpr std::size_t kKeptLengths = 64 << 10;
+// The most room kept from one read for the next.
+constexpr std::size_t kKeptRoom = 64 << 10;
 
 }  // namespace
 
@@ -337,15 +338,24 @@ const HostListing* HostDirectoryCache::Get(const std::string& hostDir) {
 
   // The names as the directory gives them, each ended by its NUL, with
   // their lengths: kept so, they are never copied into host order.
-  std::string names;
   std::vector<std::uint8_t>& lengths = lengths_;
   bool anyDirectory = true;
-  if (!os::ReadDirectory(hostDir, names, lengths, stamp, anyDirectory)) return nullptr;
+  if (!os::ReadDirectory(hostDir, read_, lengths, stamp, anyDirectory)) return nullptr;
   reads_++;
   std::size_t count = lengths.size();
   // Eight bytes can be read past every name, for its keys.
-  names.append(8, '\0');
-  if (names.size() < kFewNames) names.shrink_to_fit();
+  read_.append(8, '\0');
+  // A small directory's names are read into the room kept for the next
+  // read and copied out at their size; a large one's keep the room asked
+  // for ahead, untouched past them.
+  std::string names;
+  if (read_.size() < kFewNames) {
+    names.assign(read_.data(), read_.size());
+    if (read_.capacity() > kKeptRoom) std::string().swap(read_);
+  } else {
+    names.swap(read_);
+    std::string().swap(read_);
+  }
   HostEntries entries;
   {
     // The names sorted in the room of the entries: an entry takes no more
@@ -358,7 +368,7 @@ const HostListing* HostDirectoryCache::Get(const std::string& hostDir) {
       at += NameAt(names.data() + at, lengths[i]).size() + 1;
     }
     // Kept for the next read, unless a large directory's.
-    if (lengths.capacity() > kKeptLengths) std::vector<std::uint8_t>().swap(lengths);
+    if (lengths.capacity() > kKeptRoom) std::vector<std::uint8_t>().swap(lengths);
     KeyedName* keyed = std::launder(reinterpret_cast<KeyedName*>(room));
     SortHostNames(keyed, keyed + count, 0, names);
     for (std::size_t i = 0; i < count; i++) {

@@ -101,7 +101,8 @@ class HostDirectoryCache {
   std::uint64_t checks_ = 1;
   bool perCommand_ = false;
   std::uint64_t reads_ = 0;
-  // The lengths of the names read last: "L" reads thousands of small
-  // directories.
+  // The names and their lengths read last, their room kept for the next
+  // read: "L" reads thousands of small directories.
+  std::string read_;
   std::vector<std::uint8_t> lengths_;
 };
