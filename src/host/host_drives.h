@@ -74,6 +74,9 @@ class HostDrives {
     char drive = 0;
     std::vector<std::string> hostParts;
     std::string missing;
+    // The directory reached, as JoinHost spells the drive's root with
+    // hostParts; where the walk found every component.
+    std::string hostDir;
   };
   int DriveHolding(const std::string& path, std::string& rest) const;
   DosStatus WalkTo(std::string_view dosName, Walk& walk);

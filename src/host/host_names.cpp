@@ -61,6 +61,7 @@ DosStatus HostDrives::WalkTo(std::string_view name, Walk& walk) {
     walk.hostParts.emplace_back(listing->HostName(at));
     AppendHostName(hostDir, walk.hostParts.back());
   }
+  walk.hostDir = std::move(hostDir);
   return kDosOk;
 }
 

@@ -61,8 +61,7 @@ DosStatus HostDrives::FindFirst(std::string_view pattern, std::uint8_t mask, Fil
   Walk walk;
   DosStatus status = WalkTo(directory, walk);
   if (status != kDosOk) return status == kDosFileNotFound ? DosStatus{kDosPathNotFound} : status;
-  const Drive& d = drives_[walk.drive - 'A'];
-  std::string hostDir = JoinHost(d.root, walk.hostParts);
+  std::string hostDir = std::move(walk.hostDir);
   const HostListing* listing = directories_.Get(hostDir);
   if (!listing) return kDosPathNotFound;
 
@@ -112,7 +111,7 @@ DosStatus HostDrives::NextMatch(FileEntry& entry) {
     hostDir = open.hostDir;
     listing = directories_.Get(hostDir);
   } else if (WalkTo(s.directory.View(), walk) == kDosOk) {
-    hostDir = JoinHost(drives_[walk.drive - 'A'].root, walk.hostParts);
+    hostDir = std::move(walk.hostDir);
     listing = directories_.Get(hostDir);
   }
   if (!listing) {
