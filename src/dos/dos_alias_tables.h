@@ -140,8 +140,8 @@ class FamilyNumbers {
 // Gives the DOS names of a directory by the rule in dos/dos_aliases.h.
 //
 // hostAt(i) is the host name of place i, askFor(i) asks for it ahead of
-// its use; formAt(i), a byte or wider, gets its form (kUpperForm, kPlainAlias, the number of
-// its derived alias or kNoDosName). byDosName, made by PlaceTableFor(count),
+// its use; formAt(i), a byte or wider, gets its form (kUpperForm,
+// kPlainAlias, the number of its derived alias or kNoDosName). byDosName, made by PlaceTableFor(count),
 // then finds the places of upper-case forms and plain aliases by their
 // DOS names (a shared form finds a place whose form is another, that is
 // nothing); byAlias those of derived aliases, by SlotHashOf(their key),
@@ -242,6 +242,7 @@ void GiveDosNames(std::size_t count, const HostAt& hostAt, const AskFor& askFor,
       std::uint32_t place = static_cast<std::uint32_t>(i - ahead);
       std::size_t sharedBefore = shared;
       if (formAt(place) & kShared) {
+        // straight to the derived aliases
       } else if (formAt(place) & kAsBefore) {
         formAt(place) &= ~kAsBefore;
         share(lastOwner);

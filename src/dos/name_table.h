@@ -50,23 +50,6 @@ inline std::vector<std::uint32_t> PlaceTableFor(std::size_t count) {
   return std::vector<std::uint32_t>(PlaceTableSize(count), 0);
 }
 
-// Hashes ahead of the place in hand and asks for its slot early: filling a
-// table of a large directory otherwise waits on memory for every name.
-// each(i, hash) is called for every place in turn.
-template <typename HashAt, typename Each>
-void ForEachHashed(std::size_t count, const std::vector<std::uint32_t>& slots, const HashAt& hashAt, const Each& each) {
-  constexpr std::size_t kAhead = 16;
-  std::uint32_t ahead[kAhead];
-  std::size_t mask = slots.size() - 1;
-  for (std::size_t i = 0; i < count + kAhead; i++) {
-    if (i >= kAhead) each(i - kAhead, ahead[i % kAhead]);
-    if (i < count) {
-      ahead[i % kAhead] = hashAt(i);
-      __builtin_prefetch(&slots[ahead[i % kAhead] & mask]);
-    }
-  }
-}
-
 // Puts the place in the first free slot from its hash on, with no name
 // compared: a name already there stays the one found.
 inline void PutFree(std::vector<std::uint32_t>& slots, std::uint32_t hash, std::uint32_t place) {

@@ -364,7 +364,8 @@ const HostListing* HostDirectoryCache::Get(const std::string& hostDir) {
     static_assert(sizeof(HostDirEntry) <= sizeof(KeyedName));
     unsigned char* room = entries.Work(count * sizeof(KeyedName));
     for (std::size_t i = 0, at = 0; i < count; i++) {
-      new (room + i * sizeof(KeyedName)) KeyedName{KeyAt(names.data() + at), static_cast<std::uint32_t>(at), lengths[i]};
+      std::uint32_t offset = static_cast<std::uint32_t>(at);
+      new (room + i * sizeof(KeyedName)) KeyedName{KeyAt(names.data() + at), offset, lengths[i]};
       at += NameAt(names.data() + at, lengths[i]).size() + 1;
     }
     // Kept for the next read, unless a large directory's.

@@ -116,7 +116,7 @@ DosStatus HostDrives::ChangeDir(std::string_view path) {
     target.Append(rest);
     DosStatus status = WalkTo(target.View(), walk);
     if (status != kDosOk) return status == kDosFileNotFound ? DosStatus{kDosPathNotFound} : status;
-    if (!IsDirectory(JoinHost(d.root, walk.hostParts))) return kDosPathNotFound;
+    if (!IsDirectory(walk.hostDir)) return kDosPathNotFound;
     d.current.clear();
     for (const auto& p : walk.hostParts) d.current += "/" + p;
   }

@@ -1,10 +1,8 @@
 #pragma once
 
-#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <new>
 #include <string_view>
 #include <utility>
@@ -24,20 +22,9 @@ struct __attribute__((packed)) HostDirEntry {
 };
 
 // The host name that starts at text in a listing's names, of the length
-// kept for it. Eight bytes can be read past the NUL that ends a name, so
-// the end of a long one is looked for eight bytes at a time.
-inline std::string_view NameAt(const char* text, std::uint8_t length = os::kLongName) {
-  if (length != os::kLongName) return std::string_view(text, length);
-  if constexpr (std::endian::native != std::endian::little) return std::string_view(text);
-  constexpr std::uint64_t kOnes = 0x0101010101010101u, kHigh = 0x80 * kOnes;
-  for (std::size_t length = 0;; length += 8) {
-    std::uint64_t chunk;
-    std::memcpy(&chunk, text + length, 8);
-    // The lowest byte marked is the first NUL.
-    if (std::uint64_t zero = (chunk - kOnes) & ~chunk & kHigh; zero != 0) {
-      return std::string_view(text, length + std::countr_zero(zero) / 8);
-    }
-  }
+// kept for it; one too long for that ends at its NUL.
+inline std::string_view NameAt(const char* text, std::uint8_t length) {
+  return length != os::kLongName ? std::string_view(text, length) : std::string_view(text);
 }
 
 // The entries of a listing, in a block of memory that first serves the
