@@ -26,12 +26,19 @@ void WaitForEnter(DosServices& dos) {
   dos.ReadConsoleLine();
 }
 
+// A full directory name as the beginning of the names in it: a drive's
+// root already ends with its backslash.
+ShellString DirPrefix(const ShellString& dir) {
+  ShellString prefix = dir;
+  if (prefix.Last() != '\\') prefix.Append('\\');
+  return prefix;
+}
+
 // The game directory that holds a full file name: the first directory
 // below the Quake directory on its path, in lower case; empty when the
 // file lies in the Quake directory itself or outside it.
 ShellString GameDirOf(const ShellString& file, const ShellString& QuakeFull) {
-  ShellString prefix = QuakeFull;
-  if (prefix.Last() != '\\') prefix.Append('\\');
+  ShellString prefix = DirPrefix(QuakeFull);
   std::string_view path = file.View();
   if (path.substr(0, prefix.Length()) != prefix.View()) return ShellString();
   path.remove_prefix(prefix.Length());
@@ -43,7 +50,7 @@ ShellString GameDirOf(const ShellString& file, const ShellString& QuakeFull) {
 // Whether a full file name lies in its game directory (GameDirOf) itself,
 // not further below it.
 bool LiesInGameDir(const ShellString& file, const ShellString& QuakeFull, const ShellString& game) {
-  std::size_t start = QuakeFull.Length() + (QuakeFull.Last() == '\\' ? 0 : 1) + game.Length() + 1;
+  std::size_t start = DirPrefix(QuakeFull).Length() + game.Length() + 1;
   return !game.Empty() && file.View().find('\\', start) == std::string_view::npos;
 }
 
@@ -156,9 +163,7 @@ void TestInQuake(DosServices& dos, const QcFileTable& table, const ShellPaths& p
   if (run) {
     RunChild(dos, "quake.exe", ShellString(" -game ") + game);
   } else if (nested) {
-    ShellString gameDir = QuakeFull;
-    if (gameDir.Last() != '\\') gameDir.Append('\\');
-    WriteLine(dos, "No game loads " + output + ": it is not in " + gameDir + UpperText(outputGame) + ".");
+    WriteLine(dos, "No game loads " + output + ": it is not in " + DirPrefix(QuakeFull) + UpperText(outputGame) + ".");
   } else {
     WriteLine(dos, "No game loads " + output + ": it lies in no directory below " + QuakeFull + ".");
   }

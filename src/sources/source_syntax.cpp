@@ -55,6 +55,6 @@ bool NamesDatFile(std::string_view name) {
 
 ShellString DosPathText(std::string_view path) {
   ShellString result;
-  for (char c : path) result.Append(c == '/' ? '\\' : UpperChar(c));
+  for (char c : path) result.Append(IsPathSeparator(c) ? '\\' : UpperChar(c));
   return result;
 }
