@@ -181,4 +181,65 @@ TEST(CommandLine, HelpAndVersionComeBeforeAnythingElse) {
   }
 }
 
+// getopt_long's rules and words: the first option decides wherever it
+// stands, a long one may be cut short, "--" ends the options. A refused one
+// starts nothing: no screen, no TALMEX.INI.
+TEST(CommandLine, OptionsAreReadAsGnuProgramsReadThem) {
+  const std::string tryHelp = "Try 'talmex --help' for more information.\n";
+  // A started shell answers the patch prompt and writes TALMEX.INI.
+  auto StartWith = [](const DosTree& tree, const std::vector<std::string>& args) {
+    tree.File("QUAKE/QUAKE.EXE", "");
+    tree.File("QUAKE/MYMOD/PROGS.SRC", "");
+    TalmexRun run;
+    run.cwd = tree.Path("QUAKE");
+    run.drives = "C=" + tree.Root();
+    run.args = args;
+    run.input = "mymod\r";
+    return RunTalmex(run);
+  };
+  struct Case {
+    std::vector<std::string> args;
+    std::string err;  // the refusal, "" where the option is taken
+    std::string out;  // the beginning of the output; "" for a started shell
+  } cases[] = {
+      {{"--hlep"}, "talmex: unrecognized option '--hlep'\n", ""},
+      {{"-h"}, "talmex: invalid option -- 'h'\n", ""},
+      {{"-V"}, "talmex: invalid option -- 'V'\n", ""},
+      {{"-molp"}, "talmex: invalid option -- 'm'\n", ""},
+      {{"--molp=1"}, "talmex: unrecognized option '--molp=1'\n", ""},
+      {{"--help=all"}, "talmex: option '--help' doesn't allow an argument\n", ""},
+      {{"--vers=1"}, "talmex: option '--version' doesn't allow an argument\n", ""},
+      {{"MOLP", "--hlep"}, "talmex: unrecognized option '--hlep'\n", ""},
+      {{"--hlep", "--help"}, "talmex: unrecognized option '--hlep'\n", ""},
+      {{"--help", "--hlep"}, "", "Usage: talmex [MOLP]\n"},
+      {{"molp", "--he"}, "", "Usage: talmex [MOLP]\n"},
+      {{"--v"}, "", "talmex (Zorvane) 0.8\n"},
+  };
+  for (const Case& c : cases) {
+    std::string trace;
+    for (const std::string& arg : c.args) trace += " " + arg;
+    SCOPED_TRACE("talmex" + trace);
+    DosTree tree;
+    TalmexResult result = StartWith(tree, c.args);
+    if (c.err.empty()) {
+      EXPECT_EQ(result.exitCode, 0);
+      EXPECT_EQ(result.err, "");
+      EXPECT_EQ(result.out.rfind(c.out, 0), 0u) << result.out;
+    } else {
+      EXPECT_EQ(result.exitCode, 2);
+      EXPECT_EQ(result.err, c.err + tryHelp);
+      EXPECT_EQ(result.out, "");
+    }
+    EXPECT_FALSE(tree.Exists("QUAKE/TALMEX.INI"));
+  }
+  // Words, not options: the shell starts and writes TALMEX.INI.
+  for (std::vector<std::string> args : {std::vector<std::string>{"-"}, {"--", "--hlep"}, {"molp", "-", "x"}}) {
+    DosTree tree;
+    TalmexResult result = StartWith(tree, args);
+    EXPECT_EQ(result.out.rfind("\x1b[H\x1b[2JZorvane v0.8 Beta", 0), 0u) << args.back() << "\n" << result.out;
+    EXPECT_EQ(result.err.find("option"), std::string::npos) << result.err;
+    EXPECT_EQ(tree.Read("QUAKE/TALMEX.INI"), "C:\\QUAKE\r\nC:\\QUAKE\\MYMOD\r\n") << args.back();
+  }
+}
+
 }  // namespace

@@ -202,9 +202,13 @@ TEST(StartUp, FastStartSkipsEveryPause) {
     bool fast;
   } cases[] = {
       {{"molp"}, true}, {{"MoLp"}, true}, {{"molpx"}, false}, {{"x", "molp"}, false}, {{}, false},
+      // "--" ends the options and is no word; a lone "-" is one.
+      {{"--", "molp"}, true}, {{"-", "molp"}, false},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.args.empty() ? std::string("no argument") : c.args.back());
+    std::string trace = "talmex";
+    for (const std::string& arg : c.args) trace += " " + arg;
+    SCOPED_TRACE(trace);
     DosTree tree;
     AddUsualWorld(tree);
     tree.File("quake/mypatch/weapons.qc", std::string(32000, ' '));

@@ -378,6 +378,20 @@ TEST_F(WineAgainstLinux, HelpGivesTheStepsForWhereItLies) {
       << version.out;
 }
 
+// A refused option is named as by talmex, not talmex.exe, and starts nothing.
+TEST_F(WineAgainstLinux, RefusedOptionsStartNothing) {
+  windows_.Program("quake/QUAKE.EXE");
+  AddPatch(windows_.tree, "quake/mypatch", "progs.dat\r\ndefs.qc\r\n", {"defs.qc"});
+  for (auto [arg, line] : {std::pair<std::string, std::string>{"--hlep", "unrecognized option '--hlep'"},
+                           {"-h", "invalid option -- 'h'"}}) {
+    TalmexResult result = RunUnpacked(windows_, "quake", "mypatch\rq\r", {"molp", arg});
+    EXPECT_EQ(result.exitCode, 2) << arg;
+    EXPECT_EQ(result.out, "") << arg;
+    EXPECT_EQ(result.err, "talmex: " + line + "\r\nTry 'talmex --help' for more information.\r\n");
+    EXPECT_FALSE(windows_.tree.Exists("quake/TALMEX.INI"));
+  }
+}
+
 // Paths in its messages are Windows paths: a working directory on no drive,
 // and bridges that a mapping leaves off every drive, said before the
 // missing compiler.
