@@ -18,7 +18,8 @@ TEST(EditBridge, RealViOpensHostileNamesAsFiles) {
     tree.File(name, "old\n");
     std::string command = "cd '" + tree.Root() + "' && HOME='" + tree.Root() + "' VISUAL='vi -e -s' timeout 20 " +
                           through + " '" + name + "' <commands >/dev/null 2>&1";
-    std::system(command.c_str());
+    // The editor's own status does not matter, only what it left in the file.
+    if (std::system(command.c_str()) == -1) ADD_FAILURE() << "cannot start: " << command;
     return tree.Read(name);
   };
   // Decided on vi alone: a bridge that fails must not pass for a vi that cannot.

@@ -165,10 +165,10 @@ TEST_F(HostDrivesTest, ListingsFollowDosOrderAttributesAndMask) {
   tree.File("L/.hidden", "");
   tree.Dir("L/SUB");
   tree.File("L/ro.qc", "");
-  chmod(tree.Path("L/ro.qc").c_str(), 0444);
-  mkfifo(tree.Path("L/pipe").c_str(), 0644);
-  symlink("b.qc", tree.Path("L/link.qc").c_str());
-  symlink("nowhere", tree.Path("L/dangling.qc").c_str());
+  ASSERT_EQ(chmod(tree.Path("L/ro.qc").c_str(), 0444), 0);
+  ASSERT_EQ(mkfifo(tree.Path("L/pipe").c_str(), 0644), 0);
+  ASSERT_EQ(symlink("b.qc", tree.Path("L/link.qc").c_str()), 0);
+  ASSERT_EQ(symlink("nowhere", tree.Path("L/dangling.qc").c_str()), 0);
   HostDos& dos = Start("L");
 
   // Root of C: has no dots; a subdirectory reports them first.
