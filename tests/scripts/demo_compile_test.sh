@@ -6,11 +6,8 @@ set -uo pipefail
 
 source_dir=${TALMEX_SOURCE_DIR:?TALMEX_SOURCE_DIR is not set}
 bridge=$source_dir/tools/QCCDOS.EXE
-fteqcc=$(command -v fteqcc) || {
-  echo "FAIL: fteqcc is not installed (scripts/setup installs it)" >&2
-  exit 1
-}
 source "$(dirname "${BASH_SOURCE[0]}")/check_lib.sh"
+fteqcc=$(command -v fteqcc) || skip_all demo_compile_test "fteqcc is not installed (scripts/setup installs it)"
 
 # compile DIR: the bridge in DIR, fteqcc's directory alone on PATH besides
 # the basics, no terminal; sets $status and $output.

@@ -8,7 +8,7 @@ binary=${TALMEX_BINARY:?TALMEX_BINARY is not set}
 source_dir=${TALMEX_SOURCE_DIR:?TALMEX_SOURCE_DIR is not set}
 source "$(dirname "${BASH_SOURCE[0]}")/check_lib.sh"
 
-command -v strace >/dev/null || { echo "FAIL: strace is missing (scripts/setup installs it)" >&2; exit 1; }
+command -v strace >/dev/null || skip_all directory_reads_test "strace is missing (scripts/setup installs it)"
 if ! strace -o /dev/null true 2>/dev/null; then
   skip_all directory_reads_test "this machine does not allow tracing (ptrace)"
 fi

@@ -10,10 +10,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/check_lib.sh"
 server=$(PATH=/usr/games:$PATH command -v darkplaces-server) ||
   skip_all "$test_name" "darkplaces-server is not installed (scripts/setup installs it)"
 python3=$(command -v python3) || skip_all "$test_name" "python3 is missing (scripts/setup installs it)"
-fteqcc=$(command -v fteqcc) || {
-  echo "FAIL: fteqcc is not installed (scripts/setup installs it)" >&2
-  exit 1
-}
+fteqcc=$(command -v fteqcc) || skip_all "$test_name" "fteqcc is not installed (scripts/setup installs it)"
 map_maker=$source_dir/tests/support/tiny_bsp.py
 
 # A server still running when the test ends, however it ends, is stopped.

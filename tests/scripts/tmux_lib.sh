@@ -5,7 +5,8 @@
 set -u
 
 : "${TALMEX_BINARY:?TALMEX_BINARY must name the built talmex}"
-command -v tmux >/dev/null || { echo "tmux is not installed" >&2; exit 1; }
+# 77: the skip code the scripts are registered with.
+command -v tmux >/dev/null || { echo "SKIPPED: tmux is not installed (scripts/setup installs it)" >&2; exit 77; }
 
 # Generous, for a loaded CI machine; a passing run never waits this long.
 WAIT_SECONDS=${TALMEX_TMUX_WAIT:-20}
