@@ -38,9 +38,13 @@ paragraphs() {
     END { if (out != "") print out }'
 }
 
+# A width at least the given one, in which each part of the paths fits (a
+# part wider than a row can only be cut), whatever TMPDIR is.
+longest=$(tr / '\n' <<<"$quake/id1" | awk '{ if (length($0) > n) n = length($0) } END { print n }')
+fit() { echo $(($1 > longest + 1 ? $1 : longest + 1)); }
+
 # check WHAT WIDTH ROWS: no row wider than WIDTH, every row ends between
-# words or after a slash (each part of the path fits in 40), and nothing is
-# lost.
+# words or after a slash, and nothing is lost.
 check() {
   local long
   long=$(awk -v w="$2" 'length($0) > w' <<<"$3")
@@ -52,6 +56,7 @@ $3"
 scrub() { rm -rf "$demo"; }
 
 for width in 40 60 80 132; do
+  width=$(fit "$width")
   scrub
   output=$(cd "$tmp" && env -i PATH="$tmp/bin:/usr/bin:/bin" HOME="$tmp" COLUMNS="$width" \
     bash "$root/scripts/demo" </dev/null 2>&1)
@@ -64,6 +69,7 @@ if command -v tmux >/dev/null 2>&1; then
   tmx() { tmux -S "$socket" -f /dev/null "$@"; }
   trap 'tmx kill-server >/dev/null 2>&1; rm -rf "$tmp"' EXIT
   for width in 50 80 120; do
+    width=$(fit "$width")
     scrub
     tmx new-session -d -s "w$width" -x "$width" -y 40 \
       "env -i PATH=$(printf %q "$tmp/bin:/usr/bin:/bin") HOME=$(printf %q "$tmp") TERM=screen \
