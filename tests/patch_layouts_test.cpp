@@ -66,6 +66,8 @@ TEST(PatchLayouts, TheOutputThatProgsSrcNames) {
        "quake/mymod/progs.dat", true, {"-game", "mymod"}, ""},
       {"nested, a comment and a blank line before ../progs.dat", "mymod\\src",
        "// the mod\r\n\r\n../progs.dat\r\ndefs.qc\r\n", "quake/mymod/progs.dat", true, {"-game", "mymod"}, ""},
+      {"nested, a blank line before ../progs.dat", "mymod\\src", "\r\n../progs.dat\r\ndefs.qc\r\n",
+       "quake/mymod/progs.dat", true, {"-game", "mymod"}, ""},
       {"nested, #output to the game directory", "mymod\\src", "#output \"../progs.dat\"\n#include \"defs.qc\"\n",
        "quake/mymod/progs.dat", true, {"-game", "mymod"}, ""},
       {"nested, progs.dat first: in a source folder, which no game reads", "mymod\\src",
