@@ -137,4 +137,20 @@ TEST(EditNames, APatchShapedLikeAnAliasIsListedAndChosenAsItIs) {
   }
 }
 
+// A UTF-8 terminal types the host's names; the console holds them in code
+// page 437, where C-cedilla is 0x80, the first byte that is not ASCII. The
+// patch and its file are found by their host names, in UTF-8.
+TEST(EditNames, HostNamesTypedInUtf8FromTheirFirstNonAsciiByte) {
+  DosTree tree;
+  AddMenuWorld(tree, {});
+  const std::string patch = "quake/\xc3\x87mod";
+  tree.File(patch + "/progs.src", "progs.dat\nsrc/\xc3\x87.qc\n");
+  AddFiles(tree, patch, {"src/\xc3\x87.qc"});
+  TalmexRun run = MenuRun(tree, "E\rsrc/\xc3\x87\rQ\r", "\xc3\x87mod");
+  run.env.push_back("LC_ALL=C.UTF-8");
+  TalmexResult result = RunTalmex(run);
+  ASSERT_EQ(result.exitCode, 0) << result.out;
+  EXPECT_EQ(Calls(tree, "edit.log"), (std::vector<Call>{{tree.Path(patch), "src/\xc3\x87.qc"}})) << result.out;
+}
+
 }  // namespace
