@@ -276,6 +276,37 @@ TEST(DosAliases, AValidNameShapedLikeAnAliasIsItself) {
   }
 }
 
+// The alias of a tilde number, as the rule makes it from the name.
+std::string AliasAt(const std::string& name, std::uint32_t number) {
+  return std::string(DerivedAliasOf(PlainFormOf(name), NameHash(name), number).View());
+}
+
+// Four digits that meet inside one family. A name whose aliases ~2 to ~8
+// each meet another name's of that number takes ~9, the last; and a name
+// that holds its plain form still derives its ~2, so another whose ~2
+// meets it takes ~3, as it would once that name lost its plain form.
+TEST(DosAliases, AliasesThatMeetGoOnToTheNextNumberUpToTheNinth) {
+  auto digits = [](const std::string& name, std::uint32_t number) { return DerivedDigits(NameHash(name), number); };
+  const std::string last = "ab_long_name_t";
+  Names chain = {last, "ab_long_name_2_1071665", "ab_long_name_3_950597", "ab_long_name_4_3216712",
+                 "ab_long_name_5_2855546", "ab_long_name_6_169299", "ab_long_name_7_55697", "ab_long_name_8_137190"};
+  for (std::uint32_t number = 2; number <= 8; number++) {
+    ASSERT_EQ(digits(chain[number - 1], number), digits(last, number)) << chain[number - 1];
+  }
+  std::sort(chain.begin(), chain.end());
+  ExpectTheRuleHolds(chain);
+  EXPECT_EQ(DosNames(chain)[last], AliasAt(last, 9));
+
+  const std::string holder = "abplain", meets = "ab_long_name_152641";
+  ASSERT_EQ(digits(meets, 2), digits(holder, 2));
+  Names family = {holder, meets, "ab_long_name_other"};
+  std::sort(family.begin(), family.end());
+  ExpectTheRuleHolds(family);
+  std::map<std::string, std::string> dos = DosNames(family);
+  EXPECT_EQ(dos[holder], "ABPLAIN");
+  EXPECT_EQ(dos[meets], AliasAt(meets, 3));
+}
+
 // Two names of one family whose aliases would meet, with hundreds of
 // other families between them in host order: they are still told apart,
 // however the names of a family are gathered.
