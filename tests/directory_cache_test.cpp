@@ -438,4 +438,28 @@ TEST(DirectoryCache, ALookupOfAMissingNameEndsInADirectoryOfAnySize) {
   }
 }
 
+// The directories made current (the patch, the Quake directory) are kept
+// however many others a run walks through after them: never read again
+// while unchanged.
+TEST(DirectoryCache, KeptListingsAreNeverGivenUpToMakeRoom) {
+  DosTree tree;
+  tree.File("PATCH/x.qc", "");
+  for (int i = 0; i < 2100; i++) tree.Dir("D/" + std::to_string(i));
+  LetTheStampAge();
+  HostDirectoryCache cache;
+  cache.Keep(tree.Path("PATCH"));
+  ASSERT_NE(cache.Get(tree.Path("PATCH")), nullptr);
+  for (int i = 0; i < 2100; i++) {
+    cache.BeginCall();
+    ASSERT_NE(cache.Get(tree.Path("D/" + std::to_string(i))), nullptr);
+  }
+  EXPECT_LE(cache.Listings(), 1024u);
+  std::uint64_t reads = cache.Reads();
+  cache.BeginCall();
+  const HostListing* kept = cache.Get(tree.Path("PATCH"));
+  ASSERT_NE(kept, nullptr);
+  EXPECT_EQ(HostNames(*kept), std::vector<std::string>{"x.qc"});
+  EXPECT_EQ(cache.Reads(), reads);
+}
+
 }  // namespace
