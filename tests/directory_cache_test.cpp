@@ -415,4 +415,51 @@ TEST(DirectoryCache, TheDosNamesOfAListingFindTheirEntriesAndNeverMove) {
   EXPECT_EQ(listing->Find("EXTRAS~1.QC"), -1);
 }
 
+// The tables of a listing keep room to spare, so that a lookup of a name
+// they do not hold ends, also where a directory's count of names is a
+// power of two. Looked up in a child with a time limit: a full table
+// would be probed for ever.
+TEST(DirectoryCache, ALookupOfAMissingNameEndsInADirectoryOfAnySize) {
+  for (int count : {16, 32, 64, 1024}) {
+    SCOPED_TRACE(count);
+    DosTree tree;
+    for (int i = 0; i < count; i++) tree.File("F" + std::to_string(i) + ".QC", "");
+    EXPECT_EXIT(
+        {
+          alarm(5);
+          HostDirectoryCache cache;
+          const HostListing* listing = cache.Get(tree.Root());
+          bool found = listing && listing->entries.size() == static_cast<std::size_t>(count) &&
+                       listing->Find("f1.qc") >= 0 && listing->Find("MISSING.QC") == -1 &&
+                       listing->Find("AB12CD~2.QC") == -1;
+          std::_Exit(found ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+  }
+}
+
+// The directories made current (the patch, the Quake directory) are kept
+// however many others a run walks through after them: never read again
+// while unchanged.
+TEST(DirectoryCache, KeptListingsAreNeverGivenUpToMakeRoom) {
+  DosTree tree;
+  tree.File("PATCH/x.qc", "");
+  for (int i = 0; i < 2100; i++) tree.Dir("D/" + std::to_string(i));
+  LetTheStampAge();
+  HostDirectoryCache cache;
+  cache.Keep(tree.Path("PATCH"));
+  ASSERT_NE(cache.Get(tree.Path("PATCH")), nullptr);
+  for (int i = 0; i < 2100; i++) {
+    cache.BeginCall();
+    ASSERT_NE(cache.Get(tree.Path("D/" + std::to_string(i))), nullptr);
+  }
+  EXPECT_LE(cache.Listings(), 1024u);
+  std::uint64_t reads = cache.Reads();
+  cache.BeginCall();
+  const HostListing* kept = cache.Get(tree.Path("PATCH"));
+  ASSERT_NE(kept, nullptr);
+  EXPECT_EQ(HostNames(*kept), std::vector<std::string>{"x.qc"});
+  EXPECT_EQ(cache.Reads(), reads);
+}
+
 }  // namespace

@@ -70,12 +70,27 @@ bool IsDerivedFrom(const std::string& alias, const std::string& name) {
          alias.substr(tilde + 2) == ext;
 }
 
+// Whether another name of the set derives the alias that a name in the
+// shape of one is, at its tilde number, whether it would take it or not.
+bool DerivedByAnother(const Names& names, const std::string& shaped) {
+  std::string alias = Upper(shaped);
+  std::uint32_t number = static_cast<std::uint32_t>(alias[alias.find('~') + 1] - '0');
+  for (const std::string& other : names) {
+    if (other != shaped && DerivedAliasOf(PlainFormOf(other), NameHash(other), number).View() == alias) return true;
+  }
+  return false;
+}
+
 // Every DOS name valid and given once; the plain form kept exactly where
-// no other name has the same one; every other name derived from itself.
+// no other name has the same one (nor, for one shaped like a derived
+// alias, derives it); every other name derived from itself; no name given
+// a host name that is another's.
 void ExpectTheRuleHolds(const Names& names) {
   std::map<std::string, std::string> dos = DosNames(names);
   std::map<std::string, int> plainCount;
   for (const std::string& name : names) plainCount[PlainForm(name)]++;
+  std::map<std::string, std::string> upperHost;
+  for (const std::string& name : names) upperHost[Upper(name)] = name;
   std::set<std::string> given;
   for (const std::string& name : names) {
     SCOPED_TRACE(name);
@@ -83,9 +98,11 @@ void ExpectTheRuleHolds(const Names& names) {
     ASSERT_FALSE(d.empty());
     EXPECT_TRUE(IsValidDosName(d)) << d;
     EXPECT_TRUE(given.insert(d).second) << d << " given twice";
+    auto host = upperHost.find(d);
+    EXPECT_TRUE(host == upperHost.end() || SameWithoutCase(host->second, name)) << d << " is " << host->second;
     std::string plain = PlainForm(name);
     bool shaped = DerivedKeyOfText(plain) != 0;  // a host name shaped like a derived alias
-    if (plainCount[plain] == 1 && !shaped) {
+    if (plainCount[plain] == 1 && !(shaped && DerivedByAnother(names, name))) {
       EXPECT_EQ(d, plain);
     } else {
       EXPECT_TRUE(IsDerivedFrom(d, name)) << d;
@@ -206,6 +223,88 @@ TEST(DosAliases, NoAliasEverNamesAnotherEntry) {
     ExpectNoAliasMoves(c.before, c.after);
     ExpectNoAliasMoves(c.after, c.before);
   }
+}
+
+// A valid 8.3 name shaped like a derived alias is itself, unless another
+// name of its directory derives it: then neither has it. The long names
+// here derive ABCDEF~2, QU12AB~2 and A1B2C~2 (one letter of base kept).
+TEST(DosAliases, AValidNameShapedLikeAnAliasIsItself) {
+  const std::string abcdef = "ab_long_name_1124835", qu12ab = "quake_mod_2857582";
+  std::string a1b2c = "a";  // a base with one character DOS allows
+  for (int bit = 0; bit < 26; bit++) a1b2c += (1758244 >> bit & 1) ? '+' : ',';
+  ASSERT_EQ(DerivedAliasOf(PlainFormOf(abcdef), NameHash(abcdef), 2).View(), "ABCDEF~2");
+  ASSERT_EQ(DerivedAliasOf(PlainFormOf(qu12ab), NameHash(qu12ab), 2).View(), "QU12AB~2");
+  ASSERT_EQ(DerivedAliasOf(PlainFormOf(a1b2c), NameHash(a1b2c), 2).View(), "A1B2C~2");
+  struct Case {
+    const char* what;
+    Names names;
+    std::map<std::string, std::string> expected;  // "" for a derived alias
+  } cases[] = {
+      {"alone", {"ABCDEF~2", "QU12AB~2", "D1234~2.QC", "a1b2c~2"},
+       {{"ABCDEF~2", "ABCDEF~2"}, {"QU12AB~2", "QU12AB~2"}, {"D1234~2.QC", "D1234~2.QC"}, {"a1b2c~2", "A1B2C~2"}}},
+      {"its family, no name deriving it", {"ABCDEF~2", "ab_other_1", "ab_other_2", "abcdef~3"},
+       {{"ABCDEF~2", "ABCDEF~2"}, {"abcdef~3", "ABCDEF~3"}, {"ab_other_1", ""}}},
+      {"a name deriving it, with its plain form", {"ABCDEF~2", abcdef},
+       {{"ABCDEF~2", ""}, {abcdef, "AB_LON~1"}}},
+      {"a name deriving it, wanting an alias", {"ABCDEF~2", abcdef, "ab_long_name_other"},
+       {{"ABCDEF~2", ""}, {abcdef, ""}}},
+      {"without it the alias is taken", {abcdef, "ab_long_name_other"}, {{abcdef, "ABCDEF~2"}}},
+      {"a twin in another case", {"ABCDEF~2", "abcdef~2"}, {{"ABCDEF~2", ""}, {"abcdef~2", ""}}},
+      {"one letter kept", {"a1b2c~2", a1b2c, "a;"}, {{"a1b2c~2", ""}, {a1b2c, ""}}},
+      {"another tilde number", {"QU12AB~3", qu12ab, "quake_mod_other"}, {{"QU12AB~3", "QU12AB~3"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Names sorted = c.names;
+    std::sort(sorted.begin(), sorted.end());
+    ExpectTheRuleHolds(sorted);
+    std::map<std::string, std::string> dos = DosNames(sorted);
+    for (const auto& [host, d] : c.expected) {
+      if (d.empty()) {
+        EXPECT_TRUE(IsDerivedFrom(dos[host], host)) << host << " is " << dos[host];
+      } else {
+        EXPECT_EQ(dos[host], d) << host;
+      }
+    }
+  }
+  // Whatever comes and goes beside it, ABCDEF~2 names it or nothing.
+  Names alone = {"ABCDEF~2"}, withFamily = {"ABCDEF~2", abcdef, "ab_long_name_other"};
+  Names without = {abcdef, "ab_long_name_other"};
+  for (const auto& [before, after] : {std::pair{alone, withFamily}, std::pair{without, withFamily}}) {
+    ExpectNoAliasMoves(before, after);
+    ExpectNoAliasMoves(after, before);
+  }
+}
+
+// The alias of a tilde number, as the rule makes it from the name.
+std::string AliasAt(const std::string& name, std::uint32_t number) {
+  return std::string(DerivedAliasOf(PlainFormOf(name), NameHash(name), number).View());
+}
+
+// Four digits that meet inside one family. A name whose aliases ~2 to ~8
+// each meet another name's of that number takes ~9, the last; and a name
+// that holds its plain form still derives its ~2, so another whose ~2
+// meets it takes ~3, as it would once that name lost its plain form.
+TEST(DosAliases, AliasesThatMeetGoOnToTheNextNumberUpToTheNinth) {
+  auto digits = [](const std::string& name, std::uint32_t number) { return DerivedDigits(NameHash(name), number); };
+  const std::string last = "ab_long_name_t";
+  Names chain = {last, "ab_long_name_2_1071665", "ab_long_name_3_950597", "ab_long_name_4_3216712",
+                 "ab_long_name_5_2855546", "ab_long_name_6_169299", "ab_long_name_7_55697", "ab_long_name_8_137190"};
+  for (std::uint32_t number = 2; number <= 8; number++) {
+    ASSERT_EQ(digits(chain[number - 1], number), digits(last, number)) << chain[number - 1];
+  }
+  std::sort(chain.begin(), chain.end());
+  ExpectTheRuleHolds(chain);
+  EXPECT_EQ(DosNames(chain)[last], AliasAt(last, 9));
+
+  const std::string holder = "abplain", meets = "ab_long_name_152641";
+  ASSERT_EQ(digits(meets, 2), digits(holder, 2));
+  Names family = {holder, meets, "ab_long_name_other"};
+  std::sort(family.begin(), family.end());
+  ExpectTheRuleHolds(family);
+  std::map<std::string, std::string> dos = DosNames(family);
+  EXPECT_EQ(dos[holder], "ABPLAIN");
+  EXPECT_EQ(dos[meets], AliasAt(meets, 3));
 }
 
 // Two names of one family whose aliases would meet, with hundreds of

@@ -126,4 +126,33 @@ TEST(NameBinding, ThePatchDirectoryNeverBecomesASiblingMadeMeanwhile) {
   for (const Call& call : calls) EXPECT_EQ(call[0], tree.Path("quake/MyLongDir"));
 }
 
+// The patch chosen as QU12AB~2, a valid 8.3 name in the shape of a derived
+// alias; quake_mod_2857582, whose derived alias QU12AB~2 would be, appears
+// beside it with a sibling of its plain form while the menu is up. From
+// then on a listing shows neither under that name; in this run the chosen
+// patch keeps it, and "M" back in it edits its PROGS.SRC, never the
+// newcomer's.
+TEST(NameBinding, APatchShapedLikeAnAliasNeverBecomesASiblingMadeMeanwhile) {
+  DosTree tree;
+  AddMenuWorld(tree);
+  AddPatch(tree, "quake/QU12AB~2", {"defs"});
+  ShellSession shell(MenuRun(tree, "", "qu12ab~2"));
+  ASSERT_TRUE(shell.WaitFor("Enter choice:")) << shell.Out();
+  AddPatch(tree, "quake/quake_mod_2857582", {"weapons"});
+  AddPatch(tree, "quake/quake_mod_other", {"weapons"});
+  shell.Send("L\r");
+  ASSERT_TRUE(shell.WaitFor("Press <ENTER>")) << shell.Out();
+  std::string listing = shell.Out().substr(shell.Out().rfind("The following are valid QuakeC Patches:"));
+  shell.Send("\r");
+  shell.Send("M\r");
+  shell.Send("Q\r");
+  TalmexResult result = shell.Finish();
+  EXPECT_EQ(result.exitCode, 0) << result.out;
+  EXPECT_EQ(result.out.find("Runtime error"), std::string::npos) << result.out;
+  EXPECT_EQ(listing.find("QU12AB~2"), std::string::npos) << listing;
+  std::vector<Call> calls = Calls(tree, "edit.log");
+  ASSERT_EQ(calls.size(), 1u) << result.out;
+  EXPECT_EQ(calls[0], (Call{tree.Path("quake/QU12AB~2"), "progs.src"}));
+}
+
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <compare>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -213,6 +214,7 @@ void GiveDosNames(std::size_t count, const HostAt& hostAt, const AskFor& askFor,
   };
   auto plainOf = [&](std::uint32_t place) { return PlainFormOf(hostAt(place)); };
   std::size_t shared = 0;
+  std::vector<std::uint32_t> shaped;  // names in the shape of a derived alias
   auto share = [&](std::uint32_t place) {
     if ((formAt(place) & kShared) == 0) shared++;
     formAt(place) |= kShared;
@@ -270,8 +272,8 @@ void GiveDosNames(std::size_t count, const HostAt& hostAt, const AskFor& askFor,
     if (i + kNameAhead < count) askFor(i + kNameAhead);
     PlainForm plain = PlainFormOf(hostAt(i));
     std::string_view text = plain.View();
-    bool asBefore = plain.form != kNoDosName && i > 0 && text == std::string_view(lastText, lastLength);
-    if (few && (asBefore || plain.form == kNoDosName)) startFamilies(i);
+    bool asBefore = i > 0 && text == std::string_view(lastText, lastLength);
+    if (few && (asBefore || plain.aliasShape)) startFamilies(i);
     if (!familyAt.Empty()) {
       if (asBefore && plain.form == lastForm) {
         familyAt.Set(i, familyAt[lastTextAt]);
@@ -279,11 +281,7 @@ void GiveDosNames(std::size_t count, const HostAt& hostAt, const AskFor& askFor,
         noteFamily(i, plain);
       }
     }
-    if (plain.form == kNoDosName) {
-      formAt(i) = kPlainAlias | kShared;  // straight to the derived aliases
-      shared++;
-      continue;
-    }
+    if (plain.aliasShape) shaped.push_back(static_cast<std::uint32_t>(i));
     if (asBefore) {
       formAt(i) = plain.form | kAsBefore;
       continue;
@@ -298,6 +296,40 @@ void GiveDosNames(std::size_t count, const HostAt& hostAt, const AskFor& askFor,
     lastTextAt = i;
   }
   std::vector<std::uint8_t>().swap(manyTags);
+  // A name in the shape of a derived alias claims that alias from every
+  // other name of the family it reads as, and keeps it only where none of
+  // them derives it: then it names that name or nothing, whatever comes
+  // and goes beside it.
+  struct Claim {
+    std::uint32_t family, number, digits, place;
+    auto operator<=>(const Claim&) const = default;
+  };
+  std::vector<Claim> claims;
+  for (std::uint32_t place : shaped) {
+    DerivedAliasText alias;
+    ReadDerivedAlias(hostAt(place), alias);
+    PlainForm read = plainOf(place);
+    read.prefixLength = alias.prefixLength;
+    claims.push_back({familyOf(FamilyGroupOf(read)), alias.number, alias.digits, place});
+  }
+  if (!claims.empty()) {
+    std::sort(claims.begin(), claims.end());
+    // The tilde numbers claimed in each family, a bit each.
+    std::vector<std::uint16_t> claimedNumbers(families.size(), 0);
+    for (const Claim& c : claims) claimedNumbers[c.family] |= static_cast<std::uint16_t>(1u << c.number);
+    familyAt.ForEach([&](std::size_t i, std::uint32_t family) {
+      if (claimedNumbers[family] == 0) return;
+      std::uint64_t hash = NameHash(hostAt(i));
+      for (std::uint32_t number = 2; number <= kLastDerived; number++) {
+        if ((claimedNumbers[family] >> number & 1) == 0) continue;
+        Claim wanted{family, number, DerivedDigits(hash, number), 0};
+        for (auto c = std::lower_bound(claims.begin(), claims.end(), wanted);
+             c != claims.end() && c->family == family && c->number == number && c->digits == wanted.digits; ++c) {
+          if (c->place != i) share(c->place);
+        }
+      }
+    });
+  }
   if (shared == 0) return;
   std::vector<std::uint32_t>().swap(familySlots);
 
@@ -461,6 +493,11 @@ void GiveDosNames(std::size_t count, const HostAt& hostAt, const AskFor& askFor,
         std::uint32_t digits = digitsOf(m);
         if ((filter[(digits & 0xFFFF) >> 6] >> (digits & 63) & 1) == 0) continue;
         if (std::uint32_t& slot = slotOf(digits); slot != 0) slot = (slot & ~3u) | 2;
+      }
+      // So does a host name that is this alias, whether it has itself or not.
+      for (auto c = std::lower_bound(claims.begin(), claims.end(), Claim{static_cast<std::uint32_t>(f), number, 0, 0});
+           c != claims.end() && c->family == f && c->number == number; ++c) {
+        if (std::uint32_t& slot = slotOf(c->digits); slot != 0) slot = (slot & ~3u) | 2;
       }
       stillOpenAt.clear();
       forEachOpen(number, [&](std::size_t m) {

@@ -26,8 +26,11 @@
 //   host name, ~2 and the extension (EXZLPN~2.QC); while another name of
 //   the directory derives that same ~2 alias, neither has it and each
 //   tries ~3 with other digits, and so on to ~9. Past ~9 it has no DOS name.
-// - A valid 8.3 host name in the shape of a derived alias has no plain
-//   form: it would take a derived alias from a sibling.
+// - A valid 8.3 host name in the shape of a derived alias (ABCDEF~2) has
+//   its plain form only while no other name of the directory has that
+//   text as its plain form or derives it as its alias of that number
+//   (whether it takes it or not); where one does, neither has it: the
+//   other tries its next number, and this one gets a derived alias.
 // So a DOS name is given only to a name that alone can have it, whatever
 // else lies beside it: while an entry exists, no other entry is ever
 // given the DOS name it had. A sibling that shares a plain form takes it
@@ -157,12 +160,14 @@ inline bool IsDerivedAliasShape(std::string_view text) {
 // directory is made so. A long name's keeps up to six characters of its
 // base and three of its extension (after the last dot, dots in front
 // skipped), those DOS allows, in capitals; "_" for a base with none. form
-// is kUpperForm or kPlainAlias, or kNoDosName for a valid 8.3 name in the
-// shape of a derived alias, which has no plain form. Its derived aliases
-// keep one or two characters of its base (Prefix) and its extension.
+// is kUpperForm or kPlainAlias; aliasShape marks a valid 8.3 name in the
+// shape of a derived alias, which keeps its plain form only where no
+// sibling derives it. Its derived aliases keep one or two characters of
+// its base (Prefix) and its extension.
 struct PlainForm {
   char text[12];
   std::uint8_t length = 0, prefixLength = 0, extAt = 0, extLength = 0;
+  bool aliasShape = false;
   std::uint32_t form = kPlainAlias;
   std::string_view View() const { return std::string_view(text, length); }
   std::string_view Prefix() const { return std::string_view(text, prefixLength); }
@@ -189,8 +194,8 @@ inline PlainForm PlainFormOf(std::string_view name) {
     valid &= dot >= 1 && dot <= 8 && extLength <= 3 && (dot == name.size() || extLength > 0);
     if (valid) {
       // A derived alias has its tilde second to last in a base of 7 or 8.
-      bool derived = dot >= 7 && plain.text[dot - 2] == '~' && IsDerivedAliasShape(plain.View());
-      plain.form = derived ? kNoDosName : kUpperForm;
+      plain.aliasShape = dot >= 7 && plain.text[dot - 2] == '~' && IsDerivedAliasShape(plain.View());
+      plain.form = kUpperForm;
       plain.prefixLength = static_cast<std::uint8_t>(std::min<std::size_t>(2, dot));
       plain.extAt = static_cast<std::uint8_t>(extLength != 0 ? dot + 1 : 0);
       plain.extLength = static_cast<std::uint8_t>(extLength);

@@ -54,15 +54,39 @@ bool LiesInGameDir(const ShellString& file, const ShellString& QuakeFull, const 
   return !game.Empty() && file.View().find('\\', start) == std::string_view::npos;
 }
 
+// The file an answer names as the host spells it, or as PROGS.SRC writes
+// it (monster_baboon, monsters/monster_baboon), by the DOS path that the
+// table holds for it: from dir on, without extension, or "" when none.
+ShellString HostNamed(DosServices& dos, std::string_view dir, const ShellString& answer) {
+  ShellString path;
+  if (!FindQcFileBelow(dos, ShellString(dir) + answer + ".qc", path)) return ShellString();
+  path.Truncate(path.Length() - 3);
+  return path;
+}
+
 // Names are typed without extension and compared without regard to case;
-// nothing is trimmed. A file below the patch directory goes by the name
-// the menu shows and by its path, with either slash. The entry's number, or 0.
-int FindInTable(const QcFileTable& table, const ShellString& answer) {
+// nothing is trimmed. A file goes by the name the menu shows, by its path
+// with either slash, and by the host's own spelling of either. An answer
+// that could mean two files means none. The entry's number, or 0.
+int FindInTable(DosServices& dos, const QcFileTable& table, const ShellString& answer) {
   ShellString wanted = DosPathText(answer.View());
+  ShellString named = HostNamed(dos, "", answer);
+  bool bare = LastPathPart(wanted).Length() == wanted.Length();
+  int found = 0;
   for (int i = 1; i <= QcFileTable::kEntries && !(table[i] == kTableEnd); i++) {
-    if (UpperText(table[i]) == wanted || UpperText(ShownName(table, i)) == wanted) return i;
+    ShellString entry = UpperText(table[i]), shown = UpperText(ShownName(table, i));
+    bool means = entry == wanted || shown == wanted || (!named.Empty() && entry == named);
+    // A file the menu shows by its own name goes by its own long name too.
+    if (!means && bare && shown.Length() != entry.Length()) {
+      std::string_view dir = entry.View().substr(0, entry.Length() - shown.Length());
+      ShellString own = HostNamed(dos, dir, answer);
+      means = !own.Empty() && own == entry;
+    }
+    if (!means) continue;
+    if (found != 0 && !(table[found] == table[i])) return 0;
+    if (found == 0) found = i;
   }
-  return 0;
+  return found;
 }
 
 }  // namespace
@@ -80,7 +104,7 @@ void EditQcFile(DosServices& dos, const QcFileTable& table, const ShellPaths& pa
   while (true) {
     dos.Write("Please enter QC file you wish to edit: ");
     answer = dos.ReadConsoleLine();
-    number = answer.Empty() ? 0 : FindInTable(table, answer);
+    number = answer.Empty() ? 0 : FindInTable(dos, table, answer);
     bool accepted = answer.Empty() || number != 0;
     if (!accepted) WriteLine(dos, "Incorrect QC File...");
     dos.EndLine();

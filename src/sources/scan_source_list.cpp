@@ -64,33 +64,6 @@ void AddFound(Scan& scan, const ShellString& name, const ShellString& fileName) 
   MeasureQcFile(scan.dos, fileName);
 }
 
-// The QC file that a path below the patch directory names (monsters/ogre.qc),
-// by the DOS names of its directories and its own: MONSTERS\OGRE.QC. Only
-// names, no wildcards and no way up or out.
-bool FindBelow(DosServices& dos, std::string_view path, ShellString& dosPath) {
-  dosPath.Clear();
-  while (true) {
-    std::size_t cut = path.find_first_of("\\/");
-    std::string_view part = path.substr(0, cut);
-    bool last = cut == std::string_view::npos;
-    bool name = !part.empty() && part != "." && part != ".." && part.find_first_of("*?:") == std::string_view::npos;
-    if (!name) return false;
-    if (dosPath.Length() + part.size() > PathString::kCapacity) return false;
-    FileEntry entry;
-    if (dos.FindFirst(dosPath + part, last ? kAttrArchive : kAttrDirectory, entry) != kDosOk) return false;
-    if (last) {
-      std::string_view name = entry.Name.View();
-      if ((entry.Attr & kAttrDirectory) || name.size() < 4 || name.substr(name.size() - 3) != ".QC") return false;
-      dosPath.Append(name);
-      return true;
-    }
-    if (!(entry.Attr & kAttrDirectory)) return false;
-    dosPath.Append(entry.Name.View());
-    dosPath.Append('\\');
-    path.remove_prefix(cut + 1);
-  }
-}
-
 // A source line: its word by the word rule, and its token, the path the
 // compiler reads from it. A word followed by a path separator stands for
 // the file below the patch directory that the token names, where there is
@@ -98,7 +71,7 @@ bool FindBelow(DosServices& dos, std::string_view path, ShellString& dosPath) {
 void TakeSource(Scan& scan, const ShellString& word, const ShellString& token) {
   if (!word.Empty() && token.Length() > word.Length() && IsPathSeparator(token[word.Length()])) {
     ShellString path;
-    if (FindBelow(scan.dos, token.View(), path)) {
+    if (FindQcFileBelow(scan.dos, token.View(), path)) {
       AddFound(scan, path, path);
       return;
     }
@@ -134,6 +107,30 @@ void ReadIncludeList(Scan& scan, TextFile& source) {
 }
 
 }  // namespace
+
+bool FindQcFileBelow(DosServices& dos, std::string_view path, ShellString& dosPath) {
+  dosPath.Clear();
+  while (true) {
+    std::size_t cut = path.find_first_of("\\/");
+    std::string_view part = path.substr(0, cut);
+    bool last = cut == std::string_view::npos;
+    bool name = !part.empty() && part != "." && part != ".." && part.find_first_of("*?:") == std::string_view::npos;
+    if (!name) return false;
+    if (dosPath.Length() + part.size() > PathString::kCapacity) return false;
+    FileEntry entry;
+    if (dos.FindFirst(dosPath + part, last ? kAttrArchive : kAttrDirectory, entry) != kDosOk) return false;
+    if (last) {
+      std::string_view name = entry.Name.View();
+      if ((entry.Attr & kAttrDirectory) || name.size() < 4 || name.substr(name.size() - 3) != ".QC") return false;
+      dosPath.Append(name);
+      return true;
+    }
+    if (!(entry.Attr & kAttrDirectory)) return false;
+    dosPath.Append(entry.Name.View());
+    dosPath.Append('\\');
+    path.remove_prefix(cut + 1);
+  }
+}
 
 void ScanSourceList(DosServices& dos, QcFileTable& table, ShellString PatchDir) {
   Check(dos, dos.ChangeDir(PatchDir), kScanChangeDir);
