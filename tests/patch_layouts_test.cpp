@@ -29,6 +29,22 @@ std::string StatusLine(const std::string& screen) {
   return "";
 }
 
+// The lines as written, a row the console wrapped at 80 columns joined
+// with the next.
+Strings Unwrapped(const Strings& rows) {
+  Strings lines;
+  bool joining = false;
+  for (const std::string& row : rows) {
+    if (joining) {
+      lines.back() += row;
+    } else {
+      lines.push_back(row);
+    }
+    joining = row.size() == 80;
+  }
+  return lines;
+}
+
 bool Holds(const std::string& text, std::string_view part) { return text.find(part) != std::string::npos; }
 
 }  // namespace
@@ -58,17 +74,31 @@ TEST(PatchLayouts, TheOutputThatProgsSrcNames) {
        "quake/mymod/PROGS.DAT", false, {}, ""},
       {"past the drive's root: nothing there", "mymod", "../../../../progs.dat\r\ndefs.qc\r\n",
        "quake/mymod/PROGS.DAT", false, {}, ""},
-      {"qwprogs.dat is no QC file", "mymod", "qwprogs.dat\ndefs.qc\n", "quake/mymod/qwprogs.dat", true,
-       {"-game", "mymod"}, ""},
-      {"#output wins over the first line", "mymod", "../progs.dat\n#output \"out/Game.dat\"\ndefs.qc\n",
-       "quake/mymod/out/game.dat", true, {"-game", "mymod"}, ""},
+      {"qwprogs.dat is no QC file, and a QuakeWorld server's", "mymod", "qwprogs.dat\ndefs.qc\n",
+       "quake/mymod/qwprogs.dat", true, {"-game", "mymod", "-quakeworld"}, ""},
+      {"#output wins over the first line, and no game loads it", "mymod",
+       "../progs.dat\n#output \"out/Game.dat\"\ndefs.qc\n", "quake/mymod/out/game.dat", true, {},
+       "No game loads C:\\QUAKE\\MYMOD\\OUT\\GAME.DAT: -game mymod loads C:\\QUAKE\\MYMOD\\PROGS.DAT."},
+      {"another name in the game directory", "mymod", "mymod.dat\ndefs.qc\n", "quake/mymod/mymod.dat", true, {},
+       "No game loads C:\\QUAKE\\MYMOD\\MYMOD.DAT: -game mymod loads C:\\QUAKE\\MYMOD\\PROGS.DAT."},
+      {"another folder of the game directory: -game would load an older progs", "rerel\\quakec_ctf",
+       "../qsrc/ctf/progs.dat\ndefs.qc\n", "quake/rerel/qsrc/ctf/progs.dat", true, {},
+       "No game loads C:\\QUAKE\\REREL\\QSRC\\CTF\\PROGS.DAT: -game rerel loads C:\\QUAKE\\REREL\\PROGS.DAT."},
+      {"qwprogs.dat deeper in the game directory", "frogbot\\src", "../Release/qw/qwprogs.dat\ndefs.qc\n",
+       "quake/frogbot/Release/qw/qwprogs.dat", true, {},
+       "No game loads C:\\QUAKE\\FROGBOT\\RELEASE\\QW\\QWPROGS.DAT: -game frogbot loads "
+       "C:\\QUAKE\\FROGBOT\\QWPROGS.DAT."},
+      {"../qwprogs.dat from a source folder", "mymod\\src", "../qwprogs.dat\ndefs.qc\n", "quake/mymod/qwprogs.dat",
+       true, {"-game", "mymod", "-quakeworld"}, ""},
+      {"qwprogs.dat in the Quake directory", "mymod", "../qwprogs.dat\ndefs.qc\n", "quake/qwprogs.dat", true, {},
+       "No game loads C:\\QUAKE\\QWPROGS.DAT: it lies in no directory below C:\\QUAKE."},
       {"nested source folder with ../progs.dat", "mymod\\src", "../progs.dat\r\ndefs.qc\r\n",
        "quake/mymod/progs.dat", true, {"-game", "mymod"}, ""},
       {"nested, #output to the game directory", "mymod\\src", "#output \"../progs.dat\"\n#include \"defs.qc\"\n",
        "quake/mymod/progs.dat", true, {"-game", "mymod"}, ""},
       {"nested, progs.dat first: in a source folder, which no game reads", "mymod\\src",
        "progs.dat\r\ndefs.qc\r\n", "quake/mymod/src/progs.dat", true, {},
-       "No game loads C:\\QUAKE\\MYMOD\\SRC\\PROGS.DAT: it is not in C:\\QUAKE\\MYMOD."},
+       "No game loads C:\\QUAKE\\MYMOD\\SRC\\PROGS.DAT: -game mymod loads C:\\QUAKE\\MYMOD\\PROGS.DAT."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -79,6 +109,9 @@ TEST(PatchLayouts, TheOutputThatProgsSrcNames) {
     tree.File(patchDir + "/progs.src", c.progsSrc);
     tree.File(patchDir + "/defs.qc", "void() main = {};\n");
     if (!c.dat.empty()) tree.File(c.dat, "abc");
+    // As in a repository of several packs: an older build of another one
+    // where -game rerel would look.
+    if (StartsWith(c.patch, "rerel")) tree.File("quake/rerel/progs.dat", "older");
     TalmexResult result = RunTalmex(MenuRun(tree, "C\rx\rT\r\rQ\r", c.patch));
     ASSERT_EQ(result.exitCode, 0) << result.out;
     std::vector<std::string> screens = Screens(result.out);
@@ -101,7 +134,8 @@ TEST(PatchLayouts, TheOutputThatProgsSrcNames) {
       if (Holds(screen, "Enter choice: T")) testScreen = screen;
     }
     if (!c.refusal.empty()) {
-      EXPECT_EQ(Tail(Lines(testScreen), 3), (Strings{"Enter choice: T", c.refusal, kTestPrompt})) << testScreen;
+      EXPECT_EQ(Tail(Unwrapped(Lines(testScreen)), 3), (Strings{"Enter choice: T", c.refusal, kTestPrompt}))
+          << testScreen;
     } else if (!c.shown) {
       EXPECT_EQ(Tail(Lines(testScreen), 3),
                 (Strings{"There is no PROGS.DAT in this directory.", "Compile before you run QUAKE.", kTestPrompt}));
@@ -111,6 +145,25 @@ TEST(PatchLayouts, TheOutputThatProgsSrcNames) {
     // The next pass looks in the patch directory again.
     EXPECT_EQ(StatusLine(screens[screens.size() - 2]), StatusLine(screens[1]));
   }
+}
+
+// A Quake directory that is a drive's root (Q: mapped onto it) ends with
+// its backslash already: the game directory of a nested output is found
+// below it all the same.
+TEST(PatchLayouts, QuakeDirectoryAtADrivesRoot) {
+  DosTree tree;
+  AddMenuWorld(tree, {});
+  std::filesystem::remove(tree.Path("quake/mymod/progs.src"));
+  tree.File("quake/mymod/src/progs.src", "../progs.dat\ndefs.qc\n");
+  tree.File("quake/mymod/src/defs.qc", "void() main = {};\n");
+  tree.File("quake/mymod/progs.dat", "abc");
+  TalmexRun run = MenuRun(tree, "T\rQ\r", "mymod\\src");
+  run.drives = "Q=" + tree.Path("quake") + ";T=" + tree.Path("tools");
+  TalmexResult result = RunTalmex(run);
+  ASSERT_EQ(result.exitCode, 0) << result.out;
+  EXPECT_EQ(tree.Read("quake/TALMEX.INI"), "Q:\\\r\nQ:\\MYMOD\\SRC\r\n");
+  EXPECT_FALSE(Holds(result.out, "No game loads")) << result.out;
+  EXPECT_EQ(Calls(tree, "quake.log"), (std::vector<Call>{{tree.Path("quake"), "-game", "mymod"}}));
 }
 
 namespace {
