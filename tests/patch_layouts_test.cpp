@@ -330,14 +330,15 @@ TEST(PatchLayouts, NewNameJoinsTheLastList) {
 TEST(PatchLayouts, SourceFolderOfAGameDirectory) {
   struct Case {
     const char* what;
-    Strings folders;      // below quake/mymod, each with a PROGS.SRC
+    Strings folders;      // below quake/mymod, each with a PROGS.SRC unless it ends in "/"
     std::string patchDir;  // as TALMEX.INI holds it; "" when none is settled
   } cases[] = {
       {"src", {"src"}, "C:\\QUAKE\\MYMOD\\SRC"},
       {"QuakeC in its own case", {"QuakeC"}, "C:\\QUAKE\\MYMOD\\QUAKEC"},
-      {"qc, with a folder that is no source folder", {"qc", "tools"}, "C:\\QUAKE\\MYMOD\\QC"},
+      {"qc, with a folder that holds no PROGS.SRC", {"qc", "tools/"}, "C:\\QUAKE\\MYMOD\\QC"},
       {"two: none is chosen", {"src", "progs"}, ""},
-      {"none", {"code"}, ""},
+      {"a folder of any name", {"code"}, "C:\\QUAKE\\MYMOD\\CODE"},
+      {"none", {}, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -345,6 +346,10 @@ TEST(PatchLayouts, SourceFolderOfAGameDirectory) {
     AddMenuWorld(tree, {});
     std::filesystem::remove(tree.Path("quake/mymod/progs.src"));
     for (const std::string& folder : c.folders) {
+      if (folder.back() == '/') {
+        tree.File("quake/mymod/" + folder + "notes.txt", "");
+        continue;
+      }
       tree.File("quake/mymod/" + folder + "/progs.src", "../progs.dat\ndefs.qc\n");
       tree.File("quake/mymod/" + folder + "/defs.qc", "void() main = {};\n");
     }
@@ -362,6 +367,64 @@ TEST(PatchLayouts, SourceFolderOfAGameDirectory) {
     EXPECT_EQ(tree.Read("quake/TALMEX.INI"), "C:\\QUAKE\r\n" + c.patchDir + "\r\n");
     EXPECT_EQ(LastMenuNames(result.out), Strings{"DEFS"});
   }
+}
+
+// A repository of several packs below one game directory: "list" shows
+// each source folder by its path, and every name it shows is a patch at
+// the prompt; a game directory with one folder goes by its own name.
+TEST(PatchLayouts, ListingShowsEveryPackAndEachIsAccepted) {
+  DosTree tree;
+  AddMenuWorld(tree, {});
+  std::filesystem::remove(tree.Path("quake/mymod/progs.src"));
+  auto source = [&](const std::string& dir) {
+    tree.File("quake/" + dir + "/progs.src", "../progs.dat\ndefs.qc\n");
+    tree.File("quake/" + dir + "/defs.qc", "void() main = {};\n");
+  };
+  for (const char* pack : {"quakec", "quakec_hipnotic", "quakec_rogue", "quakec_mg1", "quakec_ctf"}) {
+    source(std::string("rerel/") + pack);
+  }
+  tree.Dir("rerel/maps");
+  source("mymod/src");
+  tree.Dir("mymod/maps");
+  source("both");
+  source("both/qc");
+  source("flat");
+  tree.Dir("flat/maps");
+  tree.File("quake/tools/readme.txt", "");
+
+  TalmexResult result = RunTalmex(MenuRun(tree, "Q\r", "list\rmymod"));
+  ASSERT_EQ(result.exitCode, 0) << result.out;
+  Strings lines = Lines(result.out);
+  auto heading = std::find(lines.begin(), lines.end(), "The following are valid QuakeC Patches:");
+  ASSERT_NE(heading, lines.end()) << result.out;
+  Strings listed;
+  for (auto line = heading + 1; line != lines.end() && !line->empty(); ++line) listed.push_back(*line);
+  Strings rerel;
+  for (const std::string& name : listed) {
+    if (StartsWith(name, "REREL\\")) rerel.push_back(name);
+  }
+  // Four long names that share QUAKEC~1 each go by an alias of their own.
+  ASSERT_EQ(rerel.size(), 5u) << result.out;
+  EXPECT_NE(std::find(rerel.begin(), rerel.end(), "REREL\\QUAKEC"), rerel.end()) << result.out;
+  Strings others;
+  for (const std::string& name : listed) {
+    if (!StartsWith(name, "REREL\\")) others.push_back(name);
+  }
+  std::sort(others.begin(), others.end());
+  EXPECT_EQ(others, (Strings{"BOTH", "BOTH\\QC", "FLAT", "MYMOD"}));
+
+  for (const std::string& name : listed) {
+    SCOPED_TRACE(name);
+    std::filesystem::remove(tree.Path("quake/TALMEX.INI"));
+    TalmexResult chosen = RunTalmex(MenuRun(tree, "Q\r", name));
+    ASSERT_EQ(chosen.exitCode, 0) << chosen.out;
+    std::string patchDir = "C:\\QUAKE\\" + (name == "MYMOD" ? std::string("MYMOD\\SRC") : name);
+    EXPECT_EQ(tree.Read("quake/TALMEX.INI"), "C:\\QUAKE\r\n" + patchDir + "\r\n");
+  }
+  // Five folders choose none.
+  std::filesystem::remove(tree.Path("quake/TALMEX.INI"));
+  EXPECT_EQ(RunTalmex(MenuRun(tree, "Q\r", "rerel")).exitCode, 255);
+  EXPECT_FALSE(tree.Exists("quake/TALMEX.INI"));
 }
 
 // "L" passes over game directories that hold no directory without looking
