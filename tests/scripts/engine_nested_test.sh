@@ -16,13 +16,6 @@ cp -R "$source_dir/demo/hello" "$quake/MYMOD/SRC"
 } >"$quake/MYMOD/SRC/PROGS.SRC"
 cp "$tmp/tiny.bsp" "$quake/MYMOD/maps/start.bsp"
 play nested mymod
-# A talmex that knows only the game's own layout finds no patch in MYMOD, sees
-# no PROGS.DAT in MYMOD\SRC, or passes -game src.
-if [ "$failures" -eq 0 ] && { [ "$(grep -aoF -- "Please enter the QuakeC Game Patch" "$tmp/nested.screen" | wc -l)" -ge 2 ] ||
-  grep -qaF "Compile before you run QUAKE." "$tmp/nested.screen" ||
-  grep -qix -- src "$tmp/nested.log.args" 2>/dev/null; }; then
-  skip_all engine_nested_test "talmex does not yet take MYMOD\\SRC with ../progs.dat as the patch of the game MYMOD"
-fi
 expect_ran nested MYMOD
 
 finish engine_nested_test "MYMOD\\SRC compiled with \"C\" into MYMOD and ran with \"T\" as -game MYMOD in darkplaces-server"
