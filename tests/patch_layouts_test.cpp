@@ -166,6 +166,30 @@ TEST(PatchLayouts, QuakeDirectoryAtADrivesRoot) {
   EXPECT_EQ(Calls(tree, "quake.log"), (std::vector<Call>{{tree.Path("quake"), "-game", "mymod"}}));
 }
 
+// A qwprogs.dat at the top of the game directory, through the real game
+// bridge: a QuakeWorld server (a stand-in for mvdsv, first on PATH) gets
+// the patch, the NetQuake engine beside it nothing.
+TEST(PatchLayouts, QuakeWorldOutputThroughTheGameBridge) {
+  DosTree tree;
+  AddMenuWorld(tree, {});
+  std::filesystem::copy_file(std::string(TALMEX_SOURCE_DIR) + "/tools/QUAKE.EXE", tree.Path("quake/QUAKE.EXE"),
+                             std::filesystem::copy_options::overwrite_existing);
+  tree.Tool("bin/mvdsv", RecorderBody(tree, "qw.log"));
+  tree.Tool("bin/darkplaces", RecorderBody(tree, "nq.log"));
+  tree.File("quake/mymod/src/progs.src", "../qwprogs.dat\ndefs.qc\n");
+  tree.File("quake/mymod/src/defs.qc", "void() main = {};\n");
+  std::filesystem::remove(tree.Path("quake/mymod/progs.src"));
+  tree.File("quake/mymod/qwprogs.dat", "abc");
+  TalmexRun run = MenuRun(tree, "T\rQ\r");
+  run.path = tree.Path("bin") + ":" + run.path;
+  TalmexResult result = RunTalmex(run);
+  ASSERT_EQ(result.exitCode, 0) << result.out;
+  EXPECT_EQ(Calls(tree, "qw.log"),
+            (std::vector<Call>{{tree.Path("quake"), "-basedir", tree.Path("quake"), "-game", "mymod"}}))
+      << result.out;
+  EXPECT_FALSE(tree.Exists("nq.log"));
+}
+
 namespace {
 
 // The lines of the scan at start-up, after its heading.
