@@ -47,6 +47,13 @@ Strings Unwrapped(const Strings& rows) {
 
 bool Holds(const std::string& text, std::string_view part) { return text.find(part) != std::string::npos; }
 
+// A folder of QuakeC sources below the tree: its PROGS.SRC and the one
+// QC file that names.
+void AddSources(const DosTree& tree, const std::string& dir, const std::string& progsSrc) {
+  tree.File(dir + "/progs.src", progsSrc);
+  tree.File(dir + "/defs.qc", "void() main = {};\n");
+}
+
 }  // namespace
 
 // The status line, the question of "C" and "T" follow the file that
@@ -106,8 +113,7 @@ TEST(PatchLayouts, TheOutputThatProgsSrcNames) {
     AddMenuWorld(tree, {});
     std::string patchDir = "quake/" + c.patch;
     for (char& ch : patchDir) ch = ch == '\\' ? '/' : ch;
-    tree.File(patchDir + "/progs.src", c.progsSrc);
-    tree.File(patchDir + "/defs.qc", "void() main = {};\n");
+    AddSources(tree, patchDir, c.progsSrc);
     if (!c.dat.empty()) tree.File(c.dat, "abc");
     // As in a repository of several packs: an older build of another one
     // where -game rerel would look.
@@ -154,8 +160,7 @@ TEST(PatchLayouts, QuakeDirectoryAtADrivesRoot) {
   DosTree tree;
   AddMenuWorld(tree, {});
   std::filesystem::remove(tree.Path("quake/mymod/progs.src"));
-  tree.File("quake/mymod/src/progs.src", "../progs.dat\ndefs.qc\n");
-  tree.File("quake/mymod/src/defs.qc", "void() main = {};\n");
+  AddSources(tree, "quake/mymod/src", "../progs.dat\ndefs.qc\n");
   tree.File("quake/mymod/progs.dat", "abc");
   TalmexRun run = MenuRun(tree, "T\rQ\r", "mymod\\src");
   run.drives = "Q=" + tree.Path("quake") + ";T=" + tree.Path("tools");
@@ -176,8 +181,7 @@ TEST(PatchLayouts, QuakeWorldOutputThroughTheGameBridge) {
                              std::filesystem::copy_options::overwrite_existing);
   tree.Tool("bin/mvdsv", RecorderBody(tree, "qw.log"));
   tree.Tool("bin/darkplaces", RecorderBody(tree, "nq.log"));
-  tree.File("quake/mymod/src/progs.src", "../qwprogs.dat\ndefs.qc\n");
-  tree.File("quake/mymod/src/defs.qc", "void() main = {};\n");
+  AddSources(tree, "quake/mymod/src", "../qwprogs.dat\ndefs.qc\n");
   std::filesystem::remove(tree.Path("quake/mymod/progs.src"));
   tree.File("quake/mymod/qwprogs.dat", "abc");
   TalmexRun run = MenuRun(tree, "T\rQ\r");
@@ -400,10 +404,7 @@ TEST(PatchLayouts, ListingShowsEveryPackAndEachIsAccepted) {
   DosTree tree;
   AddMenuWorld(tree, {});
   std::filesystem::remove(tree.Path("quake/mymod/progs.src"));
-  auto source = [&](const std::string& dir) {
-    tree.File("quake/" + dir + "/progs.src", "../progs.dat\ndefs.qc\n");
-    tree.File("quake/" + dir + "/defs.qc", "void() main = {};\n");
-  };
+  auto source = [&](const std::string& dir) { AddSources(tree, "quake/" + dir, "../progs.dat\ndefs.qc\n"); };
   for (const char* pack : {"quakec", "quakec_hipnotic", "quakec_rogue", "quakec_mg1", "quakec_ctf"}) {
     source(std::string("rerel/") + pack);
   }

@@ -63,10 +63,12 @@ cp "$source_dir/tools/QCCDOS.EXE" "$source_dir/tools/EDIT.COM" "$c/TOOLS/"
 cp "$source_dir/tools/QUAKE.EXE" "$quake/QUAKE.EXE"
 quake_real=$(cd "$quake" && pwd -P)
 
-# play NAME ANSWER: talmex in QUAKE, ANSWER at the patch prompt, then "C",
-# "T" and "Q", each once the menu is back; stops early when the menu does not
-# come back. The server's console in $tmp/NAME.log, what it was given in
-# $tmp/NAME.log.args, the screen in $tmp/NAME.screen.
+# play NAME ANSWER: talmex in QUAKE, ANSWER at the patch prompt, then "C"
+# (and "Y" when it asks to overwrite), "T" (and Enter when the shell asks for
+# it instead of starting the game) and "Q", each once the menu is back; stops
+# early when the menu does not come back. The server's console in
+# $tmp/NAME.log, what it was given in $tmp/NAME.log.args, the screen in
+# $tmp/NAME.screen.
 play() {
   local name=$1 answer=$2 port
   port=$(free_port)
@@ -78,9 +80,14 @@ play() {
   local shell=$!
   exec 3>"$tmp/keys"
   printf '%s\n' "$answer" >&3
-  shown "$name" 1 && printf 'C\n' >&3 &&
-    shown "$name" 2 && printf 'T\n' >&3 &&
-    shown "$name" 3 && printf 'Q\n' >&3
+  if shown "$name" 1 && printf 'C\n' >&3; then
+    appears "$name" 'Overwrite(Y/N)? ' 'Running QuakeC Compilier...' && printf 'Y\n' >&3
+    if shown "$name" 2 && printf 'T\n' >&3; then
+      if ! shown "$name" 3; then
+        appears "$name" 'Press <ENTER> to return to the menu...' && printf '\n' >&3 && menus "$name" 3
+      fi && printf 'Q\n' >&3
+    fi
+  fi
   exec 3>&-
   local i
   for i in $(seq 100); do
@@ -100,6 +107,29 @@ shown() {
     [ "$(grep -aoF -- 'Enter choice: ' "$screen" | wc -l)" -ge "$2" ] && return 0
     [ "$(grep -aoF -- "Please enter the QuakeC Game Patch" "$screen" | wc -l)" -ge 2 ] && return 1
     grep -qaF -- 'Press <ENTER> to return to the menu...' "$screen" && return 1
+    sleep 0.1
+  done
+  return 1
+}
+
+# menus NAME N: waits up to 30 s until the screen of NAME holds the menu's
+# prompt N times.
+menus() {
+  local i
+  for i in $(seq 300); do
+    [ "$(grep -aoF -- 'Enter choice: ' "$tmp/$1.screen" | wc -l)" -ge "$2" ] && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+# appears NAME TEXT [OTHER]: waits up to 30 s until the screen of NAME shows
+# TEXT (true) or OTHER (false).
+appears() {
+  local i
+  for i in $(seq 300); do
+    grep -qaF -- "$2" "$tmp/$1.screen" && return 0
+    [ -n "${3:-}" ] && grep -qaF -- "$3" "$tmp/$1.screen" && return 1
     sleep 0.1
   done
   return 1

@@ -28,51 +28,7 @@ sed -i "s/The hello patch is running\./$older/" "$tmp/old/world.qc"
 (cd "$tmp/old" && "$fteqcc" -srcfile PROGS.SRC >/dev/null 2>&1) || fail "the older pack did not compile"
 cp "$tmp/old/progs.dat" "$quake/REREL/progs.dat"
 
-# keys NAME ANSWER: talmex in QUAKE, ANSWER at the patch prompt, then "C"
-# (and "Y" when it asks to overwrite), "T", Enter when the shell asks for
-# it, and "Q"; screen and server console as play gives them.
-keys() {
-  local name=$1 answer=$2 port i
-  port=$(free_port)
-  printf 'C:\\QUAKE\r\n' >"$quake/TALMEX.INI"
-  rm -f "$tmp/keys"
-  mkfifo "$tmp/keys"
-  on_drive "$c" "$tmp/home" env TALMEX_ENGINE="$engine" ENGINE_LOG="$tmp/$name.log" ENGINE_PORT="$port" \
-    ENGINE_WANT="$want" "$binary" MOLP <"$tmp/keys" >"$tmp/$name.screen" 2>&1 &
-  local shell=$!
-  exec 3>"$tmp/keys"
-  printf '%s\n' "$answer" >&3
-  shown "$name" 1 && printf 'C\n' >&3
-  for i in $(seq 300); do
-    grep -qaF -- 'Overwrite(Y/N)? ' "$tmp/$name.screen" && printf 'Y\n' >&3 && break
-    grep -qaF -- 'Running QuakeC Compilier...' "$tmp/$name.screen" && break
-    sleep 0.1
-  done
-  if shown "$name" 2 && printf 'T\n' >&3; then
-    for i in $(seq 300); do
-      [ "$(grep -aoF -- 'Enter choice: ' "$tmp/$name.screen" | wc -l)" -ge 3 ] && break
-      if grep -qaF -- 'Press <ENTER> to return to the menu...' "$tmp/$name.screen"; then
-        printf '\n' >&3
-        break
-      fi
-      sleep 0.1
-    done
-    for i in $(seq 300); do
-      [ "$(grep -aoF -- 'Enter choice: ' "$tmp/$name.screen" | wc -l)" -ge 3 ] && break
-      sleep 0.1
-    done
-    printf 'Q\n' >&3
-  fi
-  exec 3>&-
-  for i in $(seq 100); do
-    kill -0 "$shell" 2>/dev/null || break
-    sleep 0.1
-  done
-  kill "$shell" 2>/dev/null
-  wait "$shell"
-}
-
-keys ctf 'rerel\quakec_ctf'
+play ctf 'rerel\quakec_ctf'
 [ -s "$quake/REREL/qsrc/ctf/progs.dat" ] || fail "ctf: \"C\" wrote no REREL/qsrc/ctf/progs.dat:
 $(last_lines ctf)"
 line="No game loads C:\\QUAKE\\REREL\\QSRC\\CTF\\PROGS.DAT: -game rerel loads C:\\QUAKE\\REREL\\PROGS.DAT."
@@ -83,7 +39,7 @@ $(last_lines ctf)"
 cmp -s "$tmp/old/progs.dat" "$quake/REREL/progs.dat" || fail "ctf: REREL/progs.dat is no longer the older build"
 
 # The pack whose output is REREL's own PROGS.DAT: the new build runs.
-keys main 'rerel\quakec'
+play main 'rerel\quakec'
 expect_ran main REREL
 ! grep -qF -- "$older" "$tmp/main.log" 2>/dev/null || fail "main: the engine ran the older pack"
 

@@ -91,6 +91,27 @@ class Bridges : public ::testing::Test {
     return result;
   }
 
+  // A Quake directory "my quake" with the game bridge and id1\pak1.pak, made
+  // anew with PATH's directory "path": each entry a fake program, "beside/"
+  // in the Quake directory or "path/" there, "bridge:" before its name for a
+  // copy of a bridge.
+  fs::path QuakeWith(const std::vector<std::string>& files) {
+    fs::remove_all(root_ / "my quake");
+    fs::remove_all(root_ / "path");
+    fs::path quake = Dir("my quake");
+    Bridge("QUAKE.EXE", quake / "QUAKE.EXE");
+    std::ofstream(Dir("my quake/id1") / "pak1.pak").put('\n');
+    for (const std::string& entry : files) {
+      fs::path dir = entry.rfind("beside/", 0) == 0 ? quake : Dir("path");
+      std::string name = entry.substr(entry.find('/') + 1);
+      if (name.rfind("bridge:", 0) == 0)
+        Bridge("QUAKE.EXE", dir / name.substr(7));
+      else
+        Fake(dir / name);
+    }
+    return quake;
+  }
+
   fs::path root_;
 
  private:
@@ -272,23 +293,11 @@ TEST_F(Bridges, GameGetsItsBaseDirectoryAndAnEngineBesideOrOnPath) {
       {{"path/quakespasm.exe", "path/my engine.exe"}, {{L"TALMEX_ENGINE", L"my engine.exe"}}, "my engine.exe"},
   };
   for (const Case& c : cases) {
-    fs::remove_all(root_ / "my quake");
-    fs::remove_all(root_ / "path");
-    fs::path quake = Dir("my quake");
-    fs::path bridge = Bridge("QUAKE.EXE", quake / "QUAKE.EXE");
-    std::ofstream(Dir("my quake/id1") / "pak1.pak").put('\n');
-    for (const std::string& entry : c.files) {
-      fs::path dir = entry.rfind("beside/", 0) == 0 ? quake : Dir("path");
-      std::string name = entry.substr(entry.find('/') + 1);
-      if (name.rfind("bridge:", 0) == 0)
-        Bridge("QUAKE.EXE", dir / name.substr(7));
-      else
-        Fake(dir / name);
-    }
+    fs::path quake = QuakeWith(c.files);
     Env env = c.env;
     env[L"PATH"] = Wide(root_ / "path");
     env[L"FAKE_STATUS"] = L"2";
-    Result result = Run(bridge, {L"-game", L"hello"}, quake, env);
+    Result result = Run(quake / "QUAKE.EXE", {L"-game", L"hello"}, quake, env);
     EXPECT_EQ(result.status, 2u) << result.output;
     EXPECT_EQ(Started(result, quake), "prog=" + c.engine + "\narg=-basedir\narg=" + quake.string() + "\narg=-game\narg=hello\n")
         << Lines(c.files);
@@ -310,18 +319,10 @@ TEST_F(Bridges, QuakeWorldProgsStartAQuakeWorldServer) {
       {{"path/quakespasm.exe", "path/darkplaces.exe"}, {}, ""},
   };
   for (const Case& c : cases) {
-    fs::remove_all(root_ / "my quake");
-    fs::remove_all(root_ / "path");
-    fs::path quake = Dir("my quake");
-    fs::path bridge = Bridge("QUAKE.EXE", quake / "QUAKE.EXE");
-    std::ofstream(Dir("my quake/id1") / "pak1.pak").put('\n');
-    for (const std::string& entry : c.files) {
-      fs::path dir = entry.rfind("beside/", 0) == 0 ? quake : Dir("path");
-      Fake(dir / entry.substr(entry.find('/') + 1));
-    }
+    fs::path quake = QuakeWith(c.files);
     Env env = c.env;
     env[L"PATH"] = Wide(root_ / "path");
-    Result result = Run(bridge, {L"-game", L"hello", L"-quakeworld"}, quake, env);
+    Result result = Run(quake / "QUAKE.EXE", {L"-game", L"hello", L"-quakeworld"}, quake, env);
     if (c.engine.empty()) {
       EXPECT_EQ(result.status, 127u) << result.output;
       EXPECT_EQ(result.output,
