@@ -1,14 +1,16 @@
-# Shared by engine_test.sh and engine_nested_test.sh: a Quake directory on
-# drive C: with the bridges, darkplaces' dedicated server behind a wrapper
-# that TALMEX_ENGINE names, tiny maps, and a run of talmex that compiles and
-# tests a patch. Sourced, not run; $test_name names the test.
+# Shared by the engine_*_test.sh scripts: a Quake directory on drive C: with
+# the bridges, darkplaces' dedicated server (or $server_name) behind a
+# wrapper that TALMEX_ENGINE names, tiny maps, and a run of talmex that
+# compiles and tests a patch. Sourced, not run; $test_name names the test.
 
 binary=${TALMEX_BINARY:?TALMEX_BINARY is not set}
 source_dir=${TALMEX_SOURCE_DIR:?TALMEX_SOURCE_DIR is not set}
 source "$(dirname "${BASH_SOURCE[0]}")/check_lib.sh"
 
-server=$(PATH=/usr/games:$PATH command -v darkplaces-server) ||
-  skip_all "$test_name" "darkplaces-server is not installed (scripts/setup installs it)"
+# The real server, darkplaces' unless the test names another in $server_name.
+server_name=${server_name:-darkplaces-server}
+server=$(PATH=/usr/games:$PATH command -v "$server_name") ||
+  skip_all "$test_name" "$server_name is not installed (scripts/setup installs it)"
 python3=$(command -v python3) || skip_all "$test_name" "python3 is missing (scripts/setup installs it)"
 fteqcc=$(command -v fteqcc) || {
   echo "FAIL: fteqcc is not installed (scripts/setup installs it)" >&2
@@ -28,14 +30,14 @@ s.bind(("", 0))
 print(s.getsockname()[1])'
 }
 
-# The engine TALMEX_ENGINE names: the real server on the run's port, fed
-# nothing, its console in $ENGINE_LOG; it is stopped once $ENGINE_WANT shows
-# there, or after 20 seconds.
-engine=$tmp/engine
-cat >"$engine" <<EOF
+# server_wrapper FILE SERVER: FILE runs the real SERVER on the run's port,
+# fed nothing, its console in $ENGINE_LOG; it is stopped once $ENGINE_WANT
+# shows there, or after 20 seconds.
+server_wrapper() {
+  cat >"$1" <<EOF
 #!/bin/sh
 printf '%s\n' "\$@" >"\$ENGINE_LOG.args"
-$(printf '%q' "$server") -port "\$ENGINE_PORT" "\$@" </dev/null >"\$ENGINE_LOG" 2>&1 &
+$(printf '%q' "$2") -port "\$ENGINE_PORT" "\$@" </dev/null >"\$ENGINE_LOG" 2>&1 &
 echo \$! >"\$ENGINE_LOG.pid"
 i=0
 while kill -0 \$! 2>/dev/null && [ \$i -lt 200 ]; do
@@ -47,7 +49,14 @@ kill \$! 2>/dev/null
 wait
 rm -f "\$ENGINE_LOG.pid"
 EOF
-chmod +x "$engine"
+  chmod +x "$1"
+}
+
+# The engine TALMEX_ENGINE names in play: the server; a test that wants the
+# game bridge to choose empties $engine_setting.
+engine=$tmp/engine
+server_wrapper "$engine" "$server"
+engine_setting=$engine
 
 # The map loader checks what it reads: the tiny map loads, and the same map
 # with an edge into an empty vertex table is refused.
@@ -75,7 +84,7 @@ play() {
   printf 'C:\\QUAKE\r\n' >"$quake/TALMEX.INI"
   rm -f "$tmp/keys"
   mkfifo "$tmp/keys"
-  on_drive "$c" "$tmp/home" env TALMEX_ENGINE="$engine" ENGINE_LOG="$tmp/$name.log" ENGINE_PORT="$port" \
+  on_drive "$c" "$tmp/home" env TALMEX_ENGINE="$engine_setting" ENGINE_LOG="$tmp/$name.log" ENGINE_PORT="$port" \
     ENGINE_WANT="$want" "$binary" MOLP <"$tmp/keys" >"$tmp/$name.screen" 2>&1 &
   local shell=$!
   exec 3>"$tmp/keys"
