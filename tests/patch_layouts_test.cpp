@@ -29,7 +29,30 @@ std::string StatusLine(const std::string& screen) {
   return "";
 }
 
+// The lines as written, a row the console wrapped at 80 columns joined
+// with the next.
+Strings Unwrapped(const Strings& rows) {
+  Strings lines;
+  bool joining = false;
+  for (const std::string& row : rows) {
+    if (joining) {
+      lines.back() += row;
+    } else {
+      lines.push_back(row);
+    }
+    joining = row.size() == 80;
+  }
+  return lines;
+}
+
 bool Holds(const std::string& text, std::string_view part) { return text.find(part) != std::string::npos; }
+
+// A folder of QuakeC sources below the tree: its PROGS.SRC and the one
+// QC file that names.
+void AddSources(const DosTree& tree, const std::string& dir, const std::string& progsSrc) {
+  tree.File(dir + "/progs.src", progsSrc);
+  tree.File(dir + "/defs.qc", "void() main = {};\n");
+}
 
 }  // namespace
 
@@ -58,10 +81,24 @@ TEST(PatchLayouts, TheOutputThatProgsSrcNames) {
        "quake/mymod/PROGS.DAT", false, {}, ""},
       {"past the drive's root: nothing there", "mymod", "../../../../progs.dat\r\ndefs.qc\r\n",
        "quake/mymod/PROGS.DAT", false, {}, ""},
-      {"qwprogs.dat is no QC file", "mymod", "qwprogs.dat\ndefs.qc\n", "quake/mymod/qwprogs.dat", true,
-       {"-game", "mymod"}, ""},
-      {"#output wins over the first line", "mymod", "../progs.dat\n#output \"out/Game.dat\"\ndefs.qc\n",
-       "quake/mymod/out/game.dat", true, {"-game", "mymod"}, ""},
+      {"qwprogs.dat is no QC file, and a QuakeWorld server's", "mymod", "qwprogs.dat\ndefs.qc\n",
+       "quake/mymod/qwprogs.dat", true, {"-game", "mymod", "-quakeworld"}, ""},
+      {"#output wins over the first line, and no game loads it", "mymod",
+       "../progs.dat\n#output \"out/Game.dat\"\ndefs.qc\n", "quake/mymod/out/game.dat", true, {},
+       "No game loads C:\\QUAKE\\MYMOD\\OUT\\GAME.DAT: -game mymod loads C:\\QUAKE\\MYMOD\\PROGS.DAT."},
+      {"another name in the game directory", "mymod", "mymod.dat\ndefs.qc\n", "quake/mymod/mymod.dat", true, {},
+       "No game loads C:\\QUAKE\\MYMOD\\MYMOD.DAT: -game mymod loads C:\\QUAKE\\MYMOD\\PROGS.DAT."},
+      {"another folder of the game directory: -game would load an older progs", "rerel\\quakec_ctf",
+       "../qsrc/ctf/progs.dat\ndefs.qc\n", "quake/rerel/qsrc/ctf/progs.dat", true, {},
+       "No game loads C:\\QUAKE\\REREL\\QSRC\\CTF\\PROGS.DAT: -game rerel loads C:\\QUAKE\\REREL\\PROGS.DAT."},
+      {"qwprogs.dat deeper in the game directory", "frogbot\\src", "../Release/qw/qwprogs.dat\ndefs.qc\n",
+       "quake/frogbot/Release/qw/qwprogs.dat", true, {},
+       "No game loads C:\\QUAKE\\FROGBOT\\RELEASE\\QW\\QWPROGS.DAT: -game frogbot loads "
+       "C:\\QUAKE\\FROGBOT\\QWPROGS.DAT."},
+      {"../qwprogs.dat from a source folder", "mymod\\src", "../qwprogs.dat\ndefs.qc\n", "quake/mymod/qwprogs.dat",
+       true, {"-game", "mymod", "-quakeworld"}, ""},
+      {"qwprogs.dat in the Quake directory", "mymod", "../qwprogs.dat\ndefs.qc\n", "quake/qwprogs.dat", true, {},
+       "No game loads C:\\QUAKE\\QWPROGS.DAT: it lies in no directory below C:\\QUAKE."},
       {"nested source folder with ../progs.dat", "mymod\\src", "../progs.dat\r\ndefs.qc\r\n",
        "quake/mymod/progs.dat", true, {"-game", "mymod"}, ""},
       {"nested, a comment and a blank line before ../progs.dat", "mymod\\src",
@@ -72,7 +109,7 @@ TEST(PatchLayouts, TheOutputThatProgsSrcNames) {
        "quake/mymod/progs.dat", true, {"-game", "mymod"}, ""},
       {"nested, progs.dat first: in a source folder, which no game reads", "mymod\\src",
        "progs.dat\r\ndefs.qc\r\n", "quake/mymod/src/progs.dat", true, {},
-       "No game loads C:\\QUAKE\\MYMOD\\SRC\\PROGS.DAT: it is not in C:\\QUAKE\\MYMOD."},
+       "No game loads C:\\QUAKE\\MYMOD\\SRC\\PROGS.DAT: -game mymod loads C:\\QUAKE\\MYMOD\\PROGS.DAT."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -80,9 +117,11 @@ TEST(PatchLayouts, TheOutputThatProgsSrcNames) {
     AddMenuWorld(tree, {});
     std::string patchDir = "quake/" + c.patch;
     for (char& ch : patchDir) ch = ch == '\\' ? '/' : ch;
-    tree.File(patchDir + "/progs.src", c.progsSrc);
-    tree.File(patchDir + "/defs.qc", "void() main = {};\n");
+    AddSources(tree, patchDir, c.progsSrc);
     if (!c.dat.empty()) tree.File(c.dat, "abc");
+    // As in a repository of several packs: an older build of another one
+    // where -game rerel would look.
+    if (StartsWith(c.patch, "rerel")) tree.File("quake/rerel/progs.dat", "older");
     TalmexResult result = RunTalmex(MenuRun(tree, "C\rx\rT\r\rQ\r", c.patch));
     ASSERT_EQ(result.exitCode, 0) << result.out;
     std::vector<std::string> screens = Screens(result.out);
@@ -105,7 +144,8 @@ TEST(PatchLayouts, TheOutputThatProgsSrcNames) {
       if (Holds(screen, "Enter choice: T")) testScreen = screen;
     }
     if (!c.refusal.empty()) {
-      EXPECT_EQ(Tail(Lines(testScreen), 3), (Strings{"Enter choice: T", c.refusal, kTestPrompt})) << testScreen;
+      EXPECT_EQ(Tail(Unwrapped(Lines(testScreen)), 3), (Strings{"Enter choice: T", c.refusal, kTestPrompt}))
+          << testScreen;
     } else if (!c.shown) {
       EXPECT_EQ(Tail(Lines(testScreen), 3),
                 (Strings{"There is no PROGS.DAT in this directory.", "Compile before you run QUAKE.", kTestPrompt}));
@@ -115,6 +155,47 @@ TEST(PatchLayouts, TheOutputThatProgsSrcNames) {
     // The next pass looks in the patch directory again.
     EXPECT_EQ(StatusLine(screens[screens.size() - 2]), StatusLine(screens[1]));
   }
+}
+
+// A Quake directory that is a drive's root (Q: mapped onto it) ends with
+// its backslash already: the game directory of a nested output is found
+// below it all the same.
+TEST(PatchLayouts, QuakeDirectoryAtADrivesRoot) {
+  DosTree tree;
+  AddMenuWorld(tree, {});
+  std::filesystem::remove(tree.Path("quake/mymod/progs.src"));
+  AddSources(tree, "quake/mymod/src", "../progs.dat\ndefs.qc\n");
+  tree.File("quake/mymod/progs.dat", "abc");
+  TalmexRun run = MenuRun(tree, "T\rQ\r", "mymod\\src");
+  run.drives = "Q=" + tree.Path("quake") + ";T=" + tree.Path("tools");
+  TalmexResult result = RunTalmex(run);
+  ASSERT_EQ(result.exitCode, 0) << result.out;
+  EXPECT_EQ(tree.Read("quake/TALMEX.INI"), "Q:\\\r\nQ:\\MYMOD\\SRC\r\n");
+  EXPECT_FALSE(Holds(result.out, "No game loads")) << result.out;
+  EXPECT_EQ(Calls(tree, "quake.log"), (std::vector<Call>{{tree.Path("quake"), "-game", "mymod"}}));
+}
+
+// A qwprogs.dat at the top of the game directory, through the real game
+// bridge: a QuakeWorld server (a stand-in for mvdsv, first on PATH) gets
+// the patch, the NetQuake engine beside it nothing.
+TEST(PatchLayouts, QuakeWorldOutputThroughTheGameBridge) {
+  DosTree tree;
+  AddMenuWorld(tree, {});
+  std::filesystem::copy_file(std::string(TALMEX_SOURCE_DIR) + "/tools/QUAKE.EXE", tree.Path("quake/QUAKE.EXE"),
+                             std::filesystem::copy_options::overwrite_existing);
+  tree.Tool("bin/mvdsv", RecorderBody(tree, "qw.log"));
+  tree.Tool("bin/darkplaces", RecorderBody(tree, "nq.log"));
+  AddSources(tree, "quake/mymod/src", "../qwprogs.dat\ndefs.qc\n");
+  std::filesystem::remove(tree.Path("quake/mymod/progs.src"));
+  tree.File("quake/mymod/qwprogs.dat", "abc");
+  TalmexRun run = MenuRun(tree, "T\rQ\r");
+  run.path = tree.Path("bin") + ":" + run.path;
+  TalmexResult result = RunTalmex(run);
+  ASSERT_EQ(result.exitCode, 0) << result.out;
+  EXPECT_EQ(Calls(tree, "qw.log"),
+            (std::vector<Call>{{tree.Path("quake"), "-basedir", tree.Path("quake"), "-game", "mymod"}}))
+      << result.out;
+  EXPECT_FALSE(tree.Exists("nq.log"));
 }
 
 namespace {
@@ -281,14 +362,15 @@ TEST(PatchLayouts, NewNameJoinsTheLastList) {
 TEST(PatchLayouts, SourceFolderOfAGameDirectory) {
   struct Case {
     const char* what;
-    Strings folders;      // below quake/mymod, each with a PROGS.SRC
+    Strings folders;      // below quake/mymod, each with a PROGS.SRC unless it ends in "/"
     std::string patchDir;  // as TALMEX.INI holds it; "" when none is settled
   } cases[] = {
       {"src", {"src"}, "C:\\QUAKE\\MYMOD\\SRC"},
       {"QuakeC in its own case", {"QuakeC"}, "C:\\QUAKE\\MYMOD\\QUAKEC"},
-      {"qc, with a folder that is no source folder", {"qc", "tools"}, "C:\\QUAKE\\MYMOD\\QC"},
+      {"qc, with a folder that holds no PROGS.SRC", {"qc", "tools/"}, "C:\\QUAKE\\MYMOD\\QC"},
       {"two: none is chosen", {"src", "progs"}, ""},
-      {"none", {"code"}, ""},
+      {"a folder of any name", {"code"}, "C:\\QUAKE\\MYMOD\\CODE"},
+      {"none", {}, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -296,6 +378,10 @@ TEST(PatchLayouts, SourceFolderOfAGameDirectory) {
     AddMenuWorld(tree, {});
     std::filesystem::remove(tree.Path("quake/mymod/progs.src"));
     for (const std::string& folder : c.folders) {
+      if (folder.back() == '/') {
+        tree.File("quake/mymod/" + folder + "notes.txt", "");
+        continue;
+      }
       tree.File("quake/mymod/" + folder + "/progs.src", "../progs.dat\ndefs.qc\n");
       tree.File("quake/mymod/" + folder + "/defs.qc", "void() main = {};\n");
     }
@@ -313,6 +399,61 @@ TEST(PatchLayouts, SourceFolderOfAGameDirectory) {
     EXPECT_EQ(tree.Read("quake/TALMEX.INI"), "C:\\QUAKE\r\n" + c.patchDir + "\r\n");
     EXPECT_EQ(LastMenuNames(result.out), Strings{"DEFS"});
   }
+}
+
+// A repository of several packs below one game directory: "list" shows
+// each source folder by its path, and every name it shows is a patch at
+// the prompt; a game directory with one folder goes by its own name.
+TEST(PatchLayouts, ListingShowsEveryPackAndEachIsAccepted) {
+  DosTree tree;
+  AddMenuWorld(tree, {});
+  std::filesystem::remove(tree.Path("quake/mymod/progs.src"));
+  auto source = [&](const std::string& dir) { AddSources(tree, "quake/" + dir, "../progs.dat\ndefs.qc\n"); };
+  for (const char* pack : {"quakec", "quakec_hipnotic", "quakec_rogue", "quakec_mg1", "quakec_ctf"}) {
+    source(std::string("rerel/") + pack);
+  }
+  tree.Dir("rerel/maps");
+  source("mymod/src");
+  tree.Dir("mymod/maps");
+  source("both");
+  source("both/qc");
+  source("flat");
+  tree.Dir("flat/maps");
+  tree.File("quake/tools/readme.txt", "");
+
+  TalmexResult result = RunTalmex(MenuRun(tree, "Q\r", "list\rmymod"));
+  ASSERT_EQ(result.exitCode, 0) << result.out;
+  Strings lines = Lines(result.out);
+  auto heading = std::find(lines.begin(), lines.end(), "The following are valid QuakeC Patches:");
+  ASSERT_NE(heading, lines.end()) << result.out;
+  Strings listed;
+  for (auto line = heading + 1; line != lines.end() && !line->empty(); ++line) listed.push_back(*line);
+  Strings rerel;
+  for (const std::string& name : listed) {
+    if (StartsWith(name, "REREL\\")) rerel.push_back(name);
+  }
+  // Four long names that share QUAKEC~1 each go by an alias of their own.
+  ASSERT_EQ(rerel.size(), 5u) << result.out;
+  EXPECT_NE(std::find(rerel.begin(), rerel.end(), "REREL\\QUAKEC"), rerel.end()) << result.out;
+  Strings others;
+  for (const std::string& name : listed) {
+    if (!StartsWith(name, "REREL\\")) others.push_back(name);
+  }
+  std::sort(others.begin(), others.end());
+  EXPECT_EQ(others, (Strings{"BOTH", "BOTH\\QC", "FLAT", "MYMOD"}));
+
+  for (const std::string& name : listed) {
+    SCOPED_TRACE(name);
+    std::filesystem::remove(tree.Path("quake/TALMEX.INI"));
+    TalmexResult chosen = RunTalmex(MenuRun(tree, "Q\r", name));
+    ASSERT_EQ(chosen.exitCode, 0) << chosen.out;
+    std::string patchDir = "C:\\QUAKE\\" + (name == "MYMOD" ? std::string("MYMOD\\SRC") : name);
+    EXPECT_EQ(tree.Read("quake/TALMEX.INI"), "C:\\QUAKE\r\n" + patchDir + "\r\n");
+  }
+  // Five folders choose none.
+  std::filesystem::remove(tree.Path("quake/TALMEX.INI"));
+  EXPECT_EQ(RunTalmex(MenuRun(tree, "Q\r", "rerel")).exitCode, 255);
+  EXPECT_FALSE(tree.Exists("quake/TALMEX.INI"));
 }
 
 // "L" passes over game directories that hold no directory without looking

@@ -51,6 +51,8 @@ TEST(ToolEdit, NoNamesAcceptsOnlyTheEmptyAnswer) {
 }
 
 // The editor stand-in saves the file it was given, as an editor would.
+// Enter alone at the name leaves "N": a line ".qc" would break the next
+// compile.
 TEST(ToolNew, EditsAppendsAndRescans) {
   DosTree tree;
   AddMenuWorld(tree);
@@ -63,8 +65,8 @@ TEST(ToolNew, EditsAppendsAndRescans) {
 
   std::string patch = tree.Path("quake/mymod");
   EXPECT_EQ(Calls(tree, "edit.log"),
-            (std::vector<Call>{Call{patch, "progs.src"}, Call{patch, "mymod.QC"}, Call{patch, ".QC"}}));
-  EXPECT_EQ(tree.Read("quake/mymod/progs.src"), source + "mymod.qc\r\n.qc\r\n");
+            (std::vector<Call>{Call{patch, "progs.src"}, Call{patch, "mymod.QC"}}));
+  EXPECT_EQ(tree.Read("quake/mymod/progs.src"), source + "mymod.qc\r\n");
 
   std::vector<std::string> screens = Screens(result.out);
   ASSERT_EQ(screens.size(), 6u) << result.out;
@@ -73,7 +75,7 @@ TEST(ToolNew, EditsAppendsAndRescans) {
   EXPECT_EQ(Tail(Lines(screens[2]), 6),
             Join({"Enter choice: N", "New name (do not add .QC): mymod"}, scanOfThree));
   const std::vector<std::string> threeNames = {"Available .QC Files: ", "      DEFS     MYMOD   WEAPONS", "", ""};
-  EXPECT_EQ(Lines(screens[3]), Join(threeNames, Join(MenuTail("N"), Join({"New name (do not add .QC): "}, scanOfThree))));
+  EXPECT_EQ(Lines(screens[3]), Join(threeNames, Join(MenuTail("N"), {"New name (do not add .QC): "})));
   EXPECT_EQ(Lines(screens[4]), Join(threeNames, MenuTail("Q")));
 }
 

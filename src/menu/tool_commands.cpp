@@ -13,6 +13,8 @@
 
 namespace {
 
+constexpr std::string_view kQuakeWorldWord = " -quakeworld";
+
 // The child runs with the system's own handlers; neither the start status
 // nor its exit code is looked at.
 void RunChild(DosServices& dos, const ShellString& program, const ShellString& tail) {
@@ -47,11 +49,14 @@ ShellString GameDirOf(const ShellString& file, const ShellString& QuakeFull) {
   return LowerName(path.substr(0, cut));
 }
 
-// Whether a full file name lies in its game directory (GameDirOf) itself,
-// not further below it.
-bool LiesInGameDir(const ShellString& file, const ShellString& QuakeFull, const ShellString& game) {
-  std::size_t start = DirPrefix(QuakeFull).Length() + game.Length() + 1;
-  return !game.Empty() && file.View().find('\\', start) == std::string_view::npos;
+// A QuakeWorld server loads QWPROGS.DAT of its game directory where a
+// NetQuake engine loads PROGS.DAT.
+bool IsQuakeWorldOutput(const ShellString& file) { return UpperText(LastPathPart(file)) == "QWPROGS.DAT"; }
+
+// The file an engine given "-game game" loads: the progs of that kind at
+// the top of the game directory, never one deeper or of another name.
+ShellString LoadedProgs(const ShellString& QuakeFull, const ShellString& game, bool quakeWorld) {
+  return DirPrefix(QuakeFull) + UpperText(game) + (quakeWorld ? "\\QWPROGS.DAT" : "\\PROGS.DAT");
 }
 
 // The file an answer names as the host spells it, or as PROGS.SRC writes
@@ -141,6 +146,9 @@ void EditProgsSrc(DosServices& dos, const ShellPaths& paths) { LaunchTool(dos, "
 void NewQcFile(DosServices& dos, QcFileTable& table, const ShellPaths& paths) {
   dos.Write("New name (do not add .QC): ");
   ShellString name = dos.ReadConsoleLine();
+  // A line ".qc" would name a file no compiler finds: Enter alone is the
+  // way out of "N".
+  if (name.Empty()) return;
   LaunchTool(dos, name + ".QC", paths.EditorPath);
 
   // Added whether or not the editor saved anything, where the compiler
@@ -177,17 +185,20 @@ void TestInQuake(DosServices& dos, const QcFileTable& table, const ShellPaths& p
   // Typed or stored, the Quake directory may be relative: its full name
   // is known once it is current.
   ShellString QuakeFull = GetCurrentDir(dos);
-  ShellString outputGame = GameDirOf(output, QuakeFull);
-  ShellString game = inPatchDir ? PatchName : outputGame;
-  // A game reads the PROGS.DAT of its own directory, never one in a source
-  // folder below it: "-game src" would start a game of no such directory.
-  bool nested = inPatchDir && !outputGame.Empty() && !LiesInGameDir(output, QuakeFull, outputGame);
-  bool run = (inPatchDir && !nested) || (!inPatchDir && !game.Empty());
-  // Unexpanded: quake.exe is taken from the Quake directory, now current.
+  ShellString game = GameDirOf(output, QuakeFull);
+  bool quakeWorld = IsQuakeWorldOutput(output);
+  ShellString loaded = LoadedProgs(QuakeFull, game, quakeWorld);
+  // Any other output would leave the engine on an older progs of the game
+  // directory, or on none.
+  bool run = !game.Empty() && output == loaded;
   if (run) {
-    RunChild(dos, "quake.exe", ShellString(" -game ") + game);
-  } else if (nested) {
-    WriteLine(dos, "No game loads " + output + ": it is not in " + DirPrefix(QuakeFull) + UpperText(outputGame) + ".");
+    ShellString tail = ShellString(" -game ") + (inPatchDir ? PatchName : game);
+    // Word for the game bridge, which takes it out and starts a QuakeWorld server.
+    if (quakeWorld) tail.Append(kQuakeWorldWord);
+    // Unexpanded: quake.exe is taken from the Quake directory, now current.
+    RunChild(dos, "quake.exe", tail);
+  } else if (!game.Empty()) {
+    WriteLine(dos, "No game loads " + output + ": -game " + game + " loads " + loaded + ".");
   } else {
     WriteLine(dos, "No game loads " + output + ": it lies in no directory below " + QuakeFull + ".");
   }

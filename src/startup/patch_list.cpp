@@ -1,4 +1,5 @@
 #include <cstdint>
+#include <limits>
 
 #include "dos/console_text.h"
 #include "dos/dos_names.h"
@@ -20,14 +21,19 @@ void ListPatches(DosServices& dos, ShellString QuakeDir) {
   FileEntry entry;
   DosStatus status = dos.FindFirst("*", kAttrDirectory, entry);
   while (status == kDosOk) {
-    // ID1 is the game's own data, never a patch. A game directory with its
-    // sources in a folder below is listed by the name that selects it.
+    // ID1 is the game's own data, never a patch.
     bool skipped = entry.Name == ".." || entry.Name == "." || entry.Name == "ID1";
     ShellString own = entry.Name.View() + ShellString("\\PROGS.SRC");
-    ShellString folder;
-    bool patch = !skipped && (quakeHolds || (here + own.Length() <= PathString::kCapacity && IsPlainFile(dos, own)) ||
-                              ((entry.Attr & kAttrDirectory) && FindSourceFolder(dos, entry.Name, folder)));
-    if (patch) WriteLine(dos, entry.Name);
+    bool holds = !skipped && (quakeHolds || (here + own.Length() <= PathString::kCapacity && IsPlainFile(dos, own)));
+    // Its source folders: one alone is what the game directory's own name
+    // selects; beside its own PROGS.SRC, or with others, each goes by its
+    // path. The second walk reads nothing the first did not.
+    ShellString first;
+    int folders = skipped || !(entry.Attr & kAttrDirectory) ? 0 : SourceFolders(dos, entry.Name, 2, first, false);
+    if (holds || folders == 1) WriteLine(dos, entry.Name);
+    if (folders > 1 || (holds && folders == 1)) {
+      SourceFolders(dos, entry.Name, std::numeric_limits<int>::max(), first, true);
+    }
     status = dos.FindNext(entry);
   }
 }

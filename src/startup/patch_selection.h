@@ -6,7 +6,13 @@
 void LoadConfig(DosServices& dos, ShellString& QuakeDir, ShellString& PatchDir);
 void SelectPatch(DosServices& dos, ShellString& QuakeDir, ShellString& PatchDir, bool QuakeDirKnown);
 
+// The folders of a game directory that hold a PROGS.SRC, one level down,
+// in the order the platform reports them: how many, counted up to stop;
+// the first one's name (gameDir\FOLDER) in first; with write, each of
+// them written as a line of that form.
+int SourceFolders(DosServices& dos, const ShellString& gameDir, int stop, ShellString& first, bool write);
+
 // A game directory that holds no PROGS.SRC of its own may keep its sources
-// in one folder below it (SRC, QC, QUAKEC, SOURCE or PROGS, in any letter
-// case): true, with that folder's path, when exactly one of them holds one.
+// in a folder below it: true, with that folder's path, when exactly one
+// of its folders holds one.
 bool FindSourceFolder(DosServices& dos, const ShellString& gameDir, ShellString& patchDir);

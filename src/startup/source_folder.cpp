@@ -1,35 +1,39 @@
+#include "dos/console_text.h"
 #include "dos/file_entry.h"
 #include "startup/patch_selection.h"
 
-namespace {
-
-// The folders in which code bases keep their QuakeC below the game directory.
-constexpr std::string_view kSourceFolders[] = {"SRC", "QC", "QUAKEC", "SOURCE", "PROGS"};
-
-}  // namespace
-
-bool FindSourceFolder(DosServices& dos, const ShellString& gameDir, ShellString& patchDir) {
+int SourceFolders(DosServices& dos, const ShellString& gameDir, int stop, ShellString& first, bool write) {
   int found = 0;
-  ShellString chosen;
   // "L" asks this of every directory: one name, its folder part replaced.
   ShellString probe = gameDir + "\\";
   std::size_t base = probe.Length();
   // Most hold no directory at all; where the directory itself cannot be
   // reached, no folder below it can.
   bool may = true;
-  if (dos.MayHoldDirectories(probe, may) != kDosOk || !may) return false;
-  for (std::string_view folder : kSourceFolders) {
+  if (dos.MayHoldDirectories(probe, may) != kDosOk || !may) return 0;
+  probe.Append("*.*");
+  FileEntry folder;
+  for (DosStatus status = dos.FindFirst(probe, kAttrDirectory, folder); status == kDosOk && found < stop;
+       status = dos.FindNext(folder)) {
+    if (!(folder.Attr & kAttrDirectory) || folder.Name == "." || folder.Name == "..") continue;
     probe.Truncate(base);
-    probe.Append(folder);
+    probe.Append(folder.Name.View());
     std::size_t end = probe.Length();
     probe.Append("\\PROGS.SRC");
-    FileEntry entry;
-    if (dos.FindFirst(probe, kAttrArchive, entry) != kDosOk) continue;
-    // Two would leave the choice to a guess.
-    if (++found > 1) return false;
-    chosen = probe;
-    chosen.Truncate(end);
+    // As the patch prompt verifies an answer: an ordinary file.
+    FileEntry source;
+    if (dos.FindFirst(probe, kAttrArchive, source) != kDosOk) continue;
+    probe.Truncate(end);
+    if (found++ == 0) first = probe;
+    if (write) WriteLine(dos, probe);
   }
-  if (found == 1) patchDir = chosen;
-  return found == 1;
+  return found;
+}
+
+bool FindSourceFolder(DosServices& dos, const ShellString& gameDir, ShellString& patchDir) {
+  ShellString chosen;
+  // Two would leave the choice to a guess.
+  if (SourceFolders(dos, gameDir, 2, chosen, false) != 1) return false;
+  patchDir = chosen;
+  return true;
 }

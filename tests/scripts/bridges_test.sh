@@ -319,6 +319,7 @@ engines=(quakespasm ironwail vkquake fteqw darkplaces darkplaces-sdl darkplaces-
 for engine in "${engines[@]}"; do
   make_fake "$tmp/engines/$engine"
 done
+servers=(mvdsv qwsv fteqw-sv fteqwsv)
 make_fake "$tmp/dp/darkplaces"
 make_fake "$tmp/vk/vkquake"
 make_fake "$tmp/vk/fteqw"
@@ -344,7 +345,7 @@ fi
 # game bridge runs with an empty /usr/games, or its cases cannot run.
 hide_games=()
 games_in_way=false
-for engine in "${engines[@]}"; do
+for engine in "${engines[@]}" "${servers[@]}"; do
   [ -x "/usr/games/$engine" ] && games_in_way=true
 done
 if $games_in_way && [ -n "$in_games" ]; then
@@ -484,6 +485,51 @@ for setting in nosuch "$tmp/mine/my-engine -window" "$quake/QUAKE.EXE"; do
   [ "$output" = "QUAKE.EXE: TALMEX_ENGINE names $setting, which is not an engine that can be run" ] ||
     fail "QUAKE.EXE with TALMEX_ENGINE=$setting said: $output"
 done
+
+# -quakeworld, which the shell adds for a qwprogs.dat: a QuakeWorld server
+# in place of the NetQuake engines, never given that word; TALMEX_ENGINE
+# still wins. Without a server, one line on what to install.
+for server in "${servers[@]}" fteqw; do
+  make_fake "$tmp/qw/$server/$server"
+done
+while read -r installed setting want; do
+  path=
+  for server in ${installed//,/ }; do
+    path=$path$tmp/qw/$server:
+  done
+  [ "$installed" = - ] && path=
+  [ "$setting" = - ] && setting=
+  what="QUAKE.EXE -game hello -quakeworld ($installed; TALMEX_ENGINE=$setting)"
+  # The NetQuake engines on PATH too: none of them is taken.
+  TALMEX_ENGINE=$setting run "$quake" "$path$tmp/mine:$tmp/dp:$sys" "${hide_games[@]}" "$quake/QUAKE.EXE" \
+    -game hello -quakeworld
+  if [ "$want" = none ]; then
+    expect_own_failure "$what"
+    [ -z "$record" ] || fail "$what started: $record"
+    message="QUAKE.EXE: no QuakeWorld server found to load qwprogs.dat (looked for mvdsv, qwsv, fteqw-sv, fteqwsv, \
+fteqw); install one with: sudo apt-get install mvdsv"
+    [ "$output" = "$message" ] || fail "$what said:
+$output
+--- wanted:
+$message"
+    continue
+  fi
+  expect_status "$what" 0
+  expect_record "$what" "prog=$want
+cwd=$quake_real
+arg=-basedir
+arg=$quake_real
+arg=-game
+arg=HELLO"
+done <<EOF
+mvdsv - mvdsv
+fteqw,qwsv - qwsv
+fteqw-sv,mvdsv - mvdsv
+fteqwsv - fteqwsv
+fteqw - fteqw
+- - none
+mvdsv my-engine my-engine
+EOF
 
 # Debian's engines lie in /usr/games, which is not on every PATH: a fake one
 # there is found.

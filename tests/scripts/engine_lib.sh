@@ -1,14 +1,16 @@
-# Shared by engine_test.sh and engine_nested_test.sh: a Quake directory on
-# drive C: with the bridges, darkplaces' dedicated server behind a wrapper
-# that TALMEX_ENGINE names, tiny maps, and a run of talmex that compiles and
-# tests a patch. Sourced, not run; $test_name names the test.
+# Shared by the engine_*_test.sh scripts: a Quake directory on drive C: with
+# the bridges, darkplaces' dedicated server (or $server_name) behind a
+# wrapper that TALMEX_ENGINE names, tiny maps, and a run of talmex that
+# compiles and tests a patch. Sourced, not run; $test_name names the test.
 
 binary=${TALMEX_BINARY:?TALMEX_BINARY is not set}
 source_dir=${TALMEX_SOURCE_DIR:?TALMEX_SOURCE_DIR is not set}
 source "$(dirname "${BASH_SOURCE[0]}")/check_lib.sh"
 
-server=$(PATH=/usr/games:$PATH command -v darkplaces-server) ||
-  skip_all "$test_name" "darkplaces-server is not installed (scripts/setup installs it)"
+# The real server, darkplaces' unless the test names another in $server_name.
+server_name=${server_name:-darkplaces-server}
+server=$(PATH=/usr/games:$PATH command -v "$server_name") ||
+  skip_all "$test_name" "$server_name is not installed (scripts/setup installs it)"
 python3=$(command -v python3) || skip_all "$test_name" "python3 is missing (scripts/setup installs it)"
 fteqcc=$(command -v fteqcc) || skip_all "$test_name" "fteqcc is not installed (scripts/setup installs it)"
 map_maker=$source_dir/tests/support/tiny_bsp.py
@@ -25,14 +27,14 @@ s.bind(("", 0))
 print(s.getsockname()[1])'
 }
 
-# The engine TALMEX_ENGINE names: the real server on the run's port, fed
-# nothing, its console in $ENGINE_LOG; it is stopped once $ENGINE_WANT shows
-# there, or after 20 seconds.
-engine=$tmp/engine
-cat >"$engine" <<EOF
+# server_wrapper FILE SERVER: FILE runs the real SERVER on the run's port,
+# fed nothing, its console in $ENGINE_LOG; it is stopped once $ENGINE_WANT
+# shows there, or after 20 seconds.
+server_wrapper() {
+  cat >"$1" <<EOF
 #!/bin/sh
 printf '%s\n' "\$@" >"\$ENGINE_LOG.args"
-$(printf '%q' "$server") -port "\$ENGINE_PORT" "\$@" </dev/null >"\$ENGINE_LOG" 2>&1 &
+$(printf '%q' "$2") -port "\$ENGINE_PORT" "\$@" </dev/null >"\$ENGINE_LOG" 2>&1 &
 echo \$! >"\$ENGINE_LOG.pid"
 i=0
 while kill -0 \$! 2>/dev/null && [ \$i -lt 200 ]; do
@@ -44,7 +46,14 @@ kill \$! 2>/dev/null
 wait
 rm -f "\$ENGINE_LOG.pid"
 EOF
-chmod +x "$engine"
+  chmod +x "$1"
+}
+
+# The engine TALMEX_ENGINE names in play: the server; a test that wants the
+# game bridge to choose empties $engine_setting.
+engine=$tmp/engine
+server_wrapper "$engine" "$server"
+engine_setting=$engine
 
 # The map loader checks what it reads: the tiny map loads, and the same map
 # with an edge into an empty vertex table is refused.
@@ -60,24 +69,31 @@ cp "$source_dir/tools/QCCDOS.EXE" "$source_dir/tools/EDIT.COM" "$c/TOOLS/"
 cp "$source_dir/tools/QUAKE.EXE" "$quake/QUAKE.EXE"
 quake_real=$(cd "$quake" && pwd -P)
 
-# play NAME ANSWER: talmex in QUAKE, ANSWER at the patch prompt, then "C",
-# "T" and "Q", each once the menu is back; stops early when the menu does not
-# come back. The server's console in $tmp/NAME.log, what it was given in
-# $tmp/NAME.log.args, the screen in $tmp/NAME.screen.
+# play NAME ANSWER: talmex in QUAKE, ANSWER at the patch prompt, then "C"
+# (and "Y" when it asks to overwrite), "T" (and Enter when the shell asks for
+# it instead of starting the game) and "Q", each once the menu is back; stops
+# early when the menu does not come back. The server's console in
+# $tmp/NAME.log, what it was given in $tmp/NAME.log.args, the screen in
+# $tmp/NAME.screen.
 play() {
   local name=$1 answer=$2 port
   port=$(free_port)
   printf 'C:\\QUAKE\r\n' >"$quake/TALMEX.INI"
   rm -f "$tmp/keys"
   mkfifo "$tmp/keys"
-  on_drive "$c" "$tmp/home" env TALMEX_ENGINE="$engine" ENGINE_LOG="$tmp/$name.log" ENGINE_PORT="$port" \
+  on_drive "$c" "$tmp/home" env TALMEX_ENGINE="$engine_setting" ENGINE_LOG="$tmp/$name.log" ENGINE_PORT="$port" \
     ENGINE_WANT="$want" "$binary" MOLP <"$tmp/keys" >"$tmp/$name.screen" 2>&1 &
   local shell=$!
   exec 3>"$tmp/keys"
   printf '%s\n' "$answer" >&3
-  shown "$name" 1 && printf 'C\n' >&3 &&
-    shown "$name" 2 && printf 'T\n' >&3 &&
-    shown "$name" 3 && printf 'Q\n' >&3
+  if shown "$name" 1 && printf 'C\n' >&3; then
+    appears "$name" 'Overwrite(Y/N)? ' 'Running QuakeC Compilier...' && printf 'Y\n' >&3
+    if shown "$name" 2 && printf 'T\n' >&3; then
+      if ! shown "$name" 3; then
+        appears "$name" 'Press <ENTER> to return to the menu...' && printf '\n' >&3 && menus "$name" 3
+      fi && printf 'Q\n' >&3
+    fi
+  fi
   exec 3>&-
   local i
   for i in $(seq 100); do
@@ -97,6 +113,29 @@ shown() {
     [ "$(grep -aoF -- 'Enter choice: ' "$screen" | wc -l)" -ge "$2" ] && return 0
     [ "$(grep -aoF -- "Please enter the QuakeC Game Patch" "$screen" | wc -l)" -ge 2 ] && return 1
     grep -qaF -- 'Press <ENTER> to return to the menu...' "$screen" && return 1
+    sleep 0.1
+  done
+  return 1
+}
+
+# menus NAME N: waits up to 30 s until the screen of NAME holds the menu's
+# prompt N times.
+menus() {
+  local i
+  for i in $(seq 300); do
+    [ "$(grep -aoF -- 'Enter choice: ' "$tmp/$1.screen" | wc -l)" -ge "$2" ] && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+# appears NAME TEXT [OTHER]: waits up to 30 s until the screen of NAME shows
+# TEXT (true) or OTHER (false).
+appears() {
+  local i
+  for i in $(seq 300); do
+    grep -qaF -- "$2" "$tmp/$1.screen" && return 0
+    [ -n "${3:-}" ] && grep -qaF -- "$3" "$tmp/$1.screen" && return 1
     sleep 0.1
   done
   return 1

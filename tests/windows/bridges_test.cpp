@@ -91,6 +91,27 @@ class Bridges : public ::testing::Test {
     return result;
   }
 
+  // A Quake directory "my quake" with the game bridge and id1\pak1.pak, made
+  // anew with PATH's directory "path": each entry a fake program, "beside/"
+  // in the Quake directory or "path/" there, "bridge:" before its name for a
+  // copy of a bridge.
+  fs::path QuakeWith(const std::vector<std::string>& files) {
+    fs::remove_all(root_ / "my quake");
+    fs::remove_all(root_ / "path");
+    fs::path quake = Dir("my quake");
+    Bridge("QUAKE.EXE", quake / "QUAKE.EXE");
+    std::ofstream(Dir("my quake/id1") / "pak1.pak").put('\n');
+    for (const std::string& entry : files) {
+      fs::path dir = entry.rfind("beside/", 0) == 0 ? quake : Dir("path");
+      std::string name = entry.substr(entry.find('/') + 1);
+      if (name.rfind("bridge:", 0) == 0)
+        Bridge("QUAKE.EXE", dir / name.substr(7));
+      else
+        Fake(dir / name);
+    }
+    return quake;
+  }
+
   fs::path root_;
 
  private:
@@ -272,24 +293,46 @@ TEST_F(Bridges, GameGetsItsBaseDirectoryAndAnEngineBesideOrOnPath) {
       {{"path/quakespasm.exe", "path/my engine.exe"}, {{L"TALMEX_ENGINE", L"my engine.exe"}}, "my engine.exe"},
   };
   for (const Case& c : cases) {
-    fs::remove_all(root_ / "my quake");
-    fs::remove_all(root_ / "path");
-    fs::path quake = Dir("my quake");
-    fs::path bridge = Bridge("QUAKE.EXE", quake / "QUAKE.EXE");
-    std::ofstream(Dir("my quake/id1") / "pak1.pak").put('\n');
-    for (const std::string& entry : c.files) {
-      fs::path dir = entry.rfind("beside/", 0) == 0 ? quake : Dir("path");
-      std::string name = entry.substr(entry.find('/') + 1);
-      if (name.rfind("bridge:", 0) == 0)
-        Bridge("QUAKE.EXE", dir / name.substr(7));
-      else
-        Fake(dir / name);
-    }
+    fs::path quake = QuakeWith(c.files);
     Env env = c.env;
     env[L"PATH"] = Wide(root_ / "path");
     env[L"FAKE_STATUS"] = L"2";
-    Result result = Run(bridge, {L"-game", L"hello"}, quake, env);
+    Result result = Run(quake / "QUAKE.EXE", {L"-game", L"hello"}, quake, env);
     EXPECT_EQ(result.status, 2u) << result.output;
+    EXPECT_EQ(Started(result, quake), "prog=" + c.engine + "\narg=-basedir\narg=" + quake.string() + "\narg=-game\narg=hello\n")
+        << Lines(c.files);
+  }
+}
+
+// -quakeworld, the shell's word for a qwprogs.dat: a QuakeWorld server
+// instead of the NetQuake engines, never given that word; TALMEX_ENGINE wins.
+TEST_F(Bridges, QuakeWorldProgsStartAQuakeWorldServer) {
+  struct Case {
+    std::vector<std::string> files;  // "beside/" for the Quake directory, "path/" for PATH
+    Env env;
+    std::string engine;  // empty: nothing starts, and the bridge says what to install
+  } cases[] = {
+      {{"path/quakespasm.exe", "path/mvdsv.exe"}, {}, "mvdsv.exe"},
+      {{"path/fteqw64.exe", "beside/fteqwsv64.exe"}, {}, "fteqwsv64.exe"},
+      {{"path/darkplaces.exe", "path/fteqw.exe"}, {}, "fteqw.exe"},
+      {{"path/mvdsv.exe", "path/my engine.exe"}, {{L"TALMEX_ENGINE", L"my engine.exe"}}, "my engine.exe"},
+      {{"path/quakespasm.exe", "path/darkplaces.exe"}, {}, ""},
+  };
+  for (const Case& c : cases) {
+    fs::path quake = QuakeWith(c.files);
+    Env env = c.env;
+    env[L"PATH"] = Wide(root_ / "path");
+    Result result = Run(quake / "QUAKE.EXE", {L"-game", L"hello", L"-quakeworld"}, quake, env);
+    if (c.engine.empty()) {
+      EXPECT_EQ(result.status, 127u) << result.output;
+      EXPECT_EQ(result.output,
+                "QUAKE.EXE: no QuakeWorld server found to load qwprogs.dat (looked for mvdsv.exe, qwsv.exe, "
+                "fteqwsv64.exe, fteqwsv.exe, fteqw64.exe, fteqw.exe); put mvdsv.exe beside QUAKE.EXE or on PATH, or "
+                "name the engine in TALMEX_ENGINE\r\n");
+      EXPECT_TRUE(result.record.empty()) << Lines(result.record);
+      continue;
+    }
+    EXPECT_EQ(result.status, 0u) << result.output;
     EXPECT_EQ(Started(result, quake), "prog=" + c.engine + "\narg=-basedir\narg=" + quake.string() + "\narg=-game\narg=hello\n")
         << Lines(c.files);
   }

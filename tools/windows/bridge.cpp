@@ -387,9 +387,59 @@ int Compile(const std::wstring& me, const std::wstring& self, const Strings& arg
   return static_cast<int>(status);
 }
 
-int Play(const std::wstring& me, const std::wstring& self, const Strings& arguments) {
+// The engine with -basedir the Quake directory, then the arguments.
+int RunEngine(const std::wstring& me, const std::wstring& engine, const std::wstring& quakeDir,
+              const Strings& arguments) {
+  Strings withBase = {L"-basedir", quakeDir};
+  withBase.insert(withBase.end(), arguments.begin(), arguments.end());
+  if (BatchWouldReadAsCommand(me, engine, withBase)) return kNotFound;
+  long long status = Run(engine, Quoted(engine, withBase));
+  if (status < 0) {
+    SayAndWait(me + L": could not start the engine \"" + engine + L"\". ");
+    return kNotFound;
+  }
+  if (status != 0 && InputIsConsole()) {
+    SayAndWait(me + L": " + FileName(engine) + L" ended with exit status " + std::to_wstring(status) + L". ");
+  }
+  return static_cast<int>(status);
+}
+
+// A QuakeWorld server beside the bridge or on PATH, FTE's engine last, which
+// runs both kinds.
+std::wstring ChooseQuakeWorldServer(const std::wstring& quakeDir, const std::wstring& self, std::wstring& lookedFor) {
+  return ChooseProgram(
+      "TALMEX_ENGINE", {L"mvdsv.exe", L"qwsv.exe", L"fteqwsv64.exe", L"fteqwsv.exe", L"fteqw64.exe", L"fteqw.exe"},
+      [&](const wchar_t* name) {
+        std::wstring beside = Joined(quakeDir, name);
+        return IsFile(beside) && !IsBridge(beside) ? beside : FindOnPath(name, NotOurs, self);
+      },
+      lookedFor);
+}
+
+int Play(const std::wstring& me, const std::wstring& self, const Strings& given) {
   // The Quake directory is the one this bridge lies in.
   std::wstring quakeDir = DirectoryOf(self);
+  // The shell adds -quakeworld where what it compiled is a qwprogs.dat, which
+  // only a QuakeWorld server loads; no engine is given that word.
+  bool quakeWorld = false;
+  Strings arguments;
+  for (const std::wstring& argument : given) {
+    if (argument == L"-quakeworld")
+      quakeWorld = true;
+    else
+      arguments.push_back(argument);
+  }
+  if (quakeWorld && Env("TALMEX_ENGINE").empty()) {
+    std::wstring lookedFor;
+    std::wstring server = ChooseQuakeWorldServer(quakeDir, self, lookedFor);
+    if (server.empty()) {
+      Say(me + L": no QuakeWorld server found to load qwprogs.dat (looked for " + lookedFor +
+          L"); put mvdsv.exe beside " + me + L" or on PATH, or name the engine in TALMEX_ENGINE\r\n");
+      WaitForEnter();
+      return kNotFound;
+    }
+    return RunEngine(me, server, quakeDir, arguments);
+  }
   bool patch = false;
   for (std::size_t i = 0; i + 1 < arguments.size(); ++i)
     if (arguments[i] == L"-game" || arguments[i] == L"-GAME") patch = true;
@@ -425,18 +475,7 @@ int Play(const std::wstring& me, const std::wstring& self, const Strings& argume
     WaitForEnter();
     return kNotFound;
   }
-  Strings withBase = {L"-basedir", quakeDir};
-  withBase.insert(withBase.end(), arguments.begin(), arguments.end());
-  if (BatchWouldReadAsCommand(me, engine, withBase)) return kNotFound;
-  long long status = Run(engine, Quoted(engine, withBase));
-  if (status < 0) {
-    SayAndWait(me + L": could not start the engine \"" + engine + L"\". ");
-    return kNotFound;
-  }
-  if (status != 0 && InputIsConsole()) {
-    SayAndWait(me + L": " + FileName(engine) + L" ended with exit status " + std::to_wstring(status) + L". ");
-  }
-  return static_cast<int>(status);
+  return RunEngine(me, engine, quakeDir, arguments);
 }
 
 }  // namespace
