@@ -188,15 +188,38 @@ std::wstring ChooseProgram(std::string_view variable, std::initializer_list<cons
 BOOL WINAPI LeaveBreakToChild(DWORD event) { return event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT; }
 
 // Starts the command line and waits; the child's exit status, or -1 when it
-// could not be started. Ctrl-C is the child's to handle while it runs.
-long long Run(const std::wstring& application, std::wstring commandLine) {
+// could not be started. Ctrl-C is the child's to handle while it runs. With
+// kept, its output and errors come through a pipe: shown as they come, and kept.
+long long Run(const std::wstring& application, std::wstring commandLine, std::string* kept = nullptr) {
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
+  SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+  HANDLE readEnd = nullptr, writeEnd = nullptr;
+  if (kept && CreatePipe(&readEnd, &writeEnd, &inherit, 0)) {
+    SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    startup.hStdOutput = startup.hStdError = writeEnd;
+  }
   PROCESS_INFORMATION process{};
-  if (!CreateProcessW(application.empty() ? nullptr : application.c_str(), commandLine.data(), nullptr, nullptr,
-                      TRUE, 0, nullptr, nullptr, &startup, &process))
+  BOOL started = CreateProcessW(application.empty() ? nullptr : application.c_str(), commandLine.data(), nullptr,
+                                nullptr, TRUE, 0, nullptr, nullptr, &startup, &process);
+  if (writeEnd) CloseHandle(writeEnd);
+  if (!started) {
+    if (readEnd) CloseHandle(readEnd);
     return -1;
+  }
   SetConsoleCtrlHandler(LeaveBreakToChild, TRUE);
+  if (readEnd) {
+    HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
+    char buffer[4096];
+    DWORD n, written;
+    while (ReadFile(readEnd, buffer, sizeof buffer, &n, nullptr) && n > 0) {
+      kept->append(buffer, n);
+      WriteFile(out, buffer, n, &written, nullptr);
+    }
+    CloseHandle(readEnd);
+  }
   WaitForSingleObject(process.hProcess, INFINITE);
   DWORD status = 1;
   GetExitCodeProcess(process.hProcess, &status);
@@ -435,43 +458,6 @@ std::string FileState(const std::wstring& path) {
          std::to_string(basic.ChangeTime.QuadPart);
 }
 
-// Runs the command line with its output and errors through a pipe: shown
-// as they come, and kept. The exit status, or -1 when nothing started.
-long long RunKept(const std::wstring& application, std::wstring commandLine, std::string& kept) {
-  SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-  HANDLE readEnd, writeEnd;
-  if (!CreatePipe(&readEnd, &writeEnd, &inherit, 0)) return Run(application, commandLine);
-  SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
-  STARTUPINFOW startup{};
-  startup.cb = sizeof startup;
-  startup.dwFlags = STARTF_USESTDHANDLES;
-  startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
-  startup.hStdOutput = startup.hStdError = writeEnd;
-  PROCESS_INFORMATION process{};
-  BOOL started = CreateProcessW(application.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
-                                &startup, &process);
-  CloseHandle(writeEnd);
-  if (!started) {
-    CloseHandle(readEnd);
-    return -1;
-  }
-  SetConsoleCtrlHandler(LeaveBreakToChild, TRUE);
-  HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
-  char buffer[4096];
-  DWORD n, written;
-  while (ReadFile(readEnd, buffer, sizeof buffer, &n, nullptr) && n > 0) {
-    kept.append(buffer, n);
-    WriteFile(out, buffer, n, &written, nullptr);
-  }
-  CloseHandle(readEnd);
-  WaitForSingleObject(process.hProcess, INFINITE);
-  DWORD status = 1;
-  GetExitCodeProcess(process.hProcess, &status);
-  CloseHandle(process.hThread);
-  CloseHandle(process.hProcess);
-  return status;
-}
-
 // The words for an exit status that is a Windows crash code; empty for others.
 std::wstring CrashWords(DWORD status) {
   switch (status) {
@@ -613,7 +599,7 @@ int Compile(const std::wstring& me, const std::wstring& self, const Strings& arg
   std::wstring output = list.empty() ? L"" : ListedOutput(FileText(list));
   std::string before = output.empty() ? "" : FileState(output);
   std::string kept;
-  long long status = RunKept(compiler, Quoted(compiler, arguments), kept);
+  long long status = Run(compiler, Quoted(compiler, arguments), &kept);
   std::wstring name = FileName(compiler);
   if (status < 0) {
     SayAndWait(me + L": could not start the compiler \"" + compiler + L"\". ");
