@@ -11,7 +11,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/check_lib.sh"
 # real fteqcc or editor never gets in the way.
 sys=$tmp/sys
 mkdir "$sys"
-for tool in sh basename dirname readlink head grep tr cat awk sed stat mktemp tee rm wc dd stty ls touch; do
+for tool in sh basename dirname readlink head grep tr cat awk sed stat mktemp tee rm wc dd stty ls touch sleep; do
   ln -s "$(command -v "$tool")" "$sys/$tool"
 done
 
@@ -26,11 +26,12 @@ make_fake() {
   for arg in "$@"; do printf 'arg=%s\n' "$arg"; done
 } >"$FAKE_LOG"
 # As a compiler: says $FAKE_SAY, writes $FAKE_WRITE (its time set to
-# $FAKE_TOUCH), or dies of $FAKE_SIGNAL.
+# $FAKE_TOUCH), dies of $FAKE_SIGNAL, or takes $FAKE_SLEEP seconds.
 [ -n "${FAKE_SAY:-}" ] && printf '%b\n' "$FAKE_SAY"
 [ -n "${FAKE_WRITE:-}" ] && printf 'progs\n' >"$FAKE_WRITE"
 [ -n "${FAKE_TOUCH:-}" ] && touch -d "$FAKE_TOUCH" "$FAKE_WRITE"
 [ -n "${FAKE_SIGNAL:-}" ] && kill -s "$FAKE_SIGNAL" $$
+[ -n "${FAKE_SLEEP:-}" ] && sleep "$FAKE_SLEEP"
 exit "${FAKE_STATUS:-0}"
 EOF
   chmod +x "$1"
@@ -345,6 +346,17 @@ done <<'EOF'
 0|Compile Complete\n0 warnings|
 1|something odd happened|
 EOF
+
+# The kept output goes with the bridge, after a compile and when a signal
+# ends the bridge during one.
+mkdir "$tmp/kept"
+TMPDIR=$tmp/kept FAKE_SAY='w.qc:1: warning: w' run "$patch" "$tmp/all:$sys" "$tools/QCCDOS.EXE"
+[ -z "$(ls -A "$tmp/kept")" ] || fail "QCCDOS.EXE left its kept output behind: $(ls -A "$tmp/kept")"
+(cd "$patch" && TMPDIR=$tmp/kept FAKE_LOG=$tmp/log FAKE_SLEEP=2 PATH=$tmp/all:$sys \
+  "$timeout" --preserve-status -s INT 1 "$tools/QCCDOS.EXE" </dev/null >/dev/null 2>&1)
+status=$?
+[ "$status" -eq 130 ] || fail "QCCDOS.EXE ended with $status after SIGINT, wanted 130"
+[ -z "$(ls -A "$tmp/kept")" ] || fail "QCCDOS.EXE left its kept output behind after SIGINT: $(ls -A "$tmp/kept")"
 
 # --- EDIT.COM: the user's editor first, then nano, then vi.
 make_fake "$tmp/ed/visual-editor"

@@ -94,6 +94,21 @@ $output" ;;
   [ "$(stat -c %Y "$dat")" = "$stamp" ] || fail "the failed compile wrote PROGS.DAT again"
 fi
 
+# An output whose folder is missing: fteqcc ends with 0 without writing it,
+# and the bridge says so and fails.
+missing=$tmp/missing
+cp -R "$source_dir/demo/hello" "$missing"
+{
+  printf '../qsrc/ctf/progs.dat\r\n'
+  tail -n +2 "$source_dir/demo/hello/PROGS.SRC"
+} >"$missing/PROGS.SRC"
+compile "$missing"
+[ "$status" -eq 1 ] || fail "a compile into a missing folder ended with $status:
+$output"
+grep -qxF "QCCDOS.EXE: fteqcc ended without writing ..\qsrc\ctf\progs.dat." <<<"$output" ||
+  fail "the output that was not written was not said:
+$output"
+
 # ../progs.dat from a patch directly below the Quake directory puts the
 # output into the Quake directory itself, where no game loads it: the bridge
 # says so in one line, and on a terminal waits for Enter.
@@ -141,4 +156,4 @@ else
   skip "the note on a terminal" "script(1) is missing"
 fi
 
-finish demo_compile_test "$patches demo patches compile; a syntax error keeps PROGS.DAT; output in no game directory is noted"
+finish demo_compile_test "$patches demo patches compile; a syntax error keeps PROGS.DAT; an output not written fails; output in no game directory is noted"
