@@ -699,7 +699,7 @@ if script=$(command -v script); then
   # summary and the keys; after one without messages it does not wait.
   keys_line="E edit at the message's line, V view all output, Enter back to the menu"
   compile_on_terminal() {
-    (cd "$written" && FAKE_LOG=$tmp/log FAKE_WRITE=$written/progs.dat FAKE_SAY=$1 PATH=$tmp/all:$sys \
+    (cd "$written" && TMPDIR=$tmp/kept FAKE_LOG=$tmp/log FAKE_WRITE=$written/progs.dat FAKE_SAY=$1 PATH=$tmp/all:$sys \
       "$timeout" "$2" "$script" -qec "$tools/QCCDOS.EXE" /dev/null)
   }
   printf 'progs.dat\r\n' >"$written/PROGS.SRC"
@@ -713,6 +713,9 @@ if script=$(command -v script); then
   compile_on_terminal 'w.qc:3: warning: w' 2 < <(sleep 4) >/dev/null 2>&1
   status=$?
   [ "$status" -eq 124 ] || fail "QCCDOS.EXE after warnings on a terminal did not wait (exit status $status)"
+  # Ended in its wait by the terminal's end, it leaves nothing behind.
+  sleep 0.5
+  [ -z "$(ls -A "$tmp/kept")" ] || fail "QCCDOS.EXE ended in its wait left its kept output: $(ls -A "$tmp/kept")"
   output=$(compile_on_terminal 'Compile Complete' 3 < <(sleep 5) 2>&1)
   status=$?
   expect_status "QCCDOS.EXE after a compile without messages on a terminal" 0
