@@ -42,6 +42,27 @@ for file in "$@"; do
   set -- "$@" "$file"
 done
 
+# A line to open the one file at (TALMEX_EDIT_LINE, from the compiler
+# bridge), in the form the editor takes; an editor whose form is not known
+# gets the file alone.
+line=${TALMEX_EDIT_LINE:-}
+unset TALMEX_EDIT_LINE
+case $line in
+  '' | *[!0-9]*) line= ;;
+esac
+if [ -n "$line" ] && [ $# -eq 1 ]; then
+  program=${editor%%[ 	]*}
+  program=${program##*/}
+  case ${program%.exe} in
+    nano | pico | vi | vim | nvim | view | gvim | emacs | emacsclient | micro | joe | jstar | jmacs | jpico | mcedit | ne | gedit | kak)
+      set -- "+$line" "$1" ;;
+    code | code-insiders | codium) set -- -g "$1:$line" ;;
+    subl | sublime_text) set -- "$1:$line" ;;
+    notepad++) set -- "-n$line" "$1" ;;
+    kate | kwrite) set -- -l "$line" "$1" ;;
+  esac
+fi
+
 # $VISUAL and $EDITOR may carry options ("emacs -nw"), as for other programs.
 sh -c "$editor"' "$@"' "$editor" "$@"
 status=$?

@@ -11,7 +11,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/check_lib.sh"
 # real fteqcc or editor never gets in the way.
 sys=$tmp/sys
 mkdir "$sys"
-for tool in sh basename dirname readlink head grep tr cat; do
+for tool in sh basename dirname readlink head grep tr cat awk sed stat mktemp tee rm wc dd stty ls touch sleep; do
   ln -s "$(command -v "$tool")" "$sys/$tool"
 done
 
@@ -25,6 +25,13 @@ make_fake() {
   printf 'cwd=%s\n' "$(pwd -P)"
   for arg in "$@"; do printf 'arg=%s\n' "$arg"; done
 } >"$FAKE_LOG"
+# As a compiler: says $FAKE_SAY, writes $FAKE_WRITE (its time set to
+# $FAKE_TOUCH), dies of $FAKE_SIGNAL, or takes $FAKE_SLEEP seconds.
+[ -n "${FAKE_SAY:-}" ] && printf '%b\n' "$FAKE_SAY"
+[ -n "${FAKE_WRITE:-}" ] && printf 'progs\n' >"$FAKE_WRITE"
+[ -n "${FAKE_TOUCH:-}" ] && touch -d "$FAKE_TOUCH" "$FAKE_WRITE"
+[ -n "${FAKE_SIGNAL:-}" ] && kill -s "$FAKE_SIGNAL" $$
+[ -n "${FAKE_SLEEP:-}" ] && sleep "$FAKE_SLEEP"
 exit "${FAKE_STATUS:-0}"
 EOF
   chmod +x "$1"
@@ -143,7 +150,7 @@ printf 'progs.dat\r\n' >"$patch/PROGS.SRC"
 srcfile=$'\narg=-srcfile\narg=PROGS.SRC'
 while read -r setting want args; do
   [ "$args" = srcfile ] && args=$srcfile || args=
-  TALMEX_QCC=$setting run "$patch" "$tmp/new:$tmp/all:$sys" "$tools/QCCDOS.EXE"
+  FAKE_WRITE=$patch/progs.dat TALMEX_QCC=$setting run "$patch" "$tmp/new:$tmp/all:$sys" "$tools/QCCDOS.EXE"
   expect_status "QCCDOS.EXE with TALMEX_QCC=$setting" 0
   expect_record "QCCDOS.EXE with TALMEX_QCC=$setting" "prog=$want
 cwd=$patch_real$args"
@@ -171,9 +178,11 @@ notes=$tmp/notes
 mkdir -p "$notes/quake/id1" "$notes/quake/p" "$notes/quake/mymod/src" "$notes/bare/p"
 notes_real=$(cd "$notes" && pwd -P)
 esc=$'\033'
-while IFS='|' read -r dir list went; do
+bel=$'\a'
+# The fake compiler writes the output where the list names it (written).
+while IFS='|' read -r dir list went written; do
   printf '%b\r\ndefs.qc\r\n' "$list" >"$notes/$dir/PROGS.SRC"
-  run "$notes/$dir" "$tmp/all:$sys" "$tools/QCCDOS.EXE"
+  FAKE_WRITE=$notes/$dir/$written run "$notes/$dir" "$tmp/all:$sys" "$tools/QCCDOS.EXE"
   expect_status "QCCDOS.EXE in $dir with $list" 0
   want=
   [ -n "$went" ] && want="QCCDOS.EXE: the compiled progs went to $notes_real/$went, outside every game directory \
@@ -184,36 +193,39 @@ $output
 $want"
   rm "$notes/$dir/PROGS.SRC"
 done <<EOF
-quake/p|progs.dat|
-quake/p|PROGS.DAT   // the output|
-quake/p|qwprogs.dat|
-quake/p|../progs.dat|quake/progs.dat
-quake/p|..\\\\progs.dat|quake/progs.dat
-quake/p|// a mod\\r\\n\\r\\n../progs.dat|quake/progs.dat
-quake/p|../../progs.dat|progs.dat
-quake/p|../x${esc}]0;title\\a.dat|quake/x]0;title.dat
-quake/mymod/src|../progs.dat|
-quake/mymod/src|..\\\\..\\\\progs.dat|quake/progs.dat
-quake/mymod/src|../../id1/progs.dat|
-quake/p|#output "../progs.dat"\\r\\n#includelist\\r\\nx.qc\\r\\n#endlist|quake/progs.dat
-quake/p|// c\\r\\n#output\\t"../my progs.dat"  // out|quake/my progs.dat
-quake/mymod/src|#output "../progs.dat"|
-quake/p|progs.dat\\r\\n#output ../progs.dat|quake/progs.dat
-quake/p|#pragma progs_dat "../progs.dat"\\r\\n../progs.dat|
-quake/p|#includelist\\r\\n../progs.dat\\r\\n#endlist|
-bare/p|../progs.dat|
+quake/p|progs.dat||progs.dat
+quake/p|PROGS.DAT   // the output||PROGS.DAT
+quake/p|qwprogs.dat||qwprogs.dat
+quake/p|../progs.dat|quake/progs.dat|../progs.dat
+quake/p|..\\\\progs.dat|quake/progs.dat|../progs.dat
+quake/p|// a mod\\r\\n\\r\\n../progs.dat|quake/progs.dat|../progs.dat
+quake/p|../../progs.dat|progs.dat|../../progs.dat
+quake/p|../x${esc}]0;title\\a.dat|quake/x]0;title.dat|../x${esc}]0;title${bel}.dat
+quake/mymod/src|../progs.dat||../progs.dat
+quake/mymod/src|..\\\\..\\\\progs.dat|quake/progs.dat|../../progs.dat
+quake/mymod/src|../../id1/progs.dat||../../id1/progs.dat
+quake/p|#output "../progs.dat"\\r\\n#includelist\\r\\nx.qc\\r\\n#endlist|quake/progs.dat|../progs.dat
+quake/p|// c\\r\\n#output\\t"../my progs.dat"  // out|quake/my progs.dat|../my progs.dat
+quake/mymod/src|#output "../progs.dat"||../progs.dat
+quake/p|progs.dat\\r\\n#output "../progs.dat"|quake/progs.dat|../progs.dat
+quake/p|progs.dat\\r\\n#output ../progs.dat||progs.dat
+quake/p|#pragma progs_dat "../progs.dat"\\r\\n../progs.dat|quake/progs.dat|../progs.dat
+quake/p|#includelist\\r\\n../progs.dat\\r\\n#endlist||progs.dat
+quake/p|#include "defs.qc"||progs.dat
+bare/p|../progs.dat||../progs.dat
 EOF
 # The same Quake directory known by a QUAKE.EXE of any letter case instead.
-rmdir "$notes/quake/id1"
+rm -r "$notes/quake/id1"
 : >"$notes/quake/Quake.Exe"
 printf '../progs.dat\r\n' >"$notes/quake/p/PROGS.SRC"
-run "$notes/quake/p" "$tmp/all:$sys" "$tools/QCCDOS.EXE"
+FAKE_WRITE=$notes/quake/progs.dat run "$notes/quake/p" "$tmp/all:$sys" "$tools/QCCDOS.EXE"
 case $output in
   "QCCDOS.EXE: the compiled progs went to $notes_real/quake/progs.dat, outside every game directory of $notes_real/quake,"*) ;;
   *) fail "QCCDOS.EXE beside a Quake.Exe said: $output" ;;
 esac
 FAKE_STATUS=2 run "$notes/quake/p" "$tmp/all:$sys" "$tools/QCCDOS.EXE"
-[ -z "$output" ] || fail "QCCDOS.EXE spoke of the output after a failed compile: $output"
+[ "$output" = "QCCDOS.EXE: fteqcc failed (exit status 2)." ] ||
+  fail "QCCDOS.EXE after a failed compile beside a Quake.Exe said: $output"
 
 # Debian's old fteqcc, known by the package that owns the compiler run, gets
 # one line after a failed compile; no other compiler, version or outcome does.
@@ -231,30 +243,120 @@ EOF
 chmod +x "$dpkg/dpkg-query"
 ln -s "$tmp/all/fteqcc" "$tmp/loop/fteqcc-link"
 owned=$(readlink -f "$tmp/all/fteqcc")
-old_note="QCCDOS.EXE: this is Debian's fteqcc 3343+svn3400-4, and current code bases need a current fteqcc; name one \
-in TALMEX_QCC (export TALMEX_QCC=/path/to/fteqcc64)."
-while read -r qcc exit package version said; do
+old_note="QCCDOS.EXE: Debian's fteqcc 3343+svn3400-4 is probably too old for this code: a current fteqcc takes what \
+it rejected here; name one in TALMEX_QCC (export TALMEX_QCC=/path/to/fteqcc64)."
+# The line comes only after a failure with one of 3343's messages for what
+# a current fteqcc takes; a typo's message never brings it.
+old_message='a.qc:2: error: "__accumulate" is not a type'
+typo_message='a.qc:1: error: "flaot" is not a type'
+while read -r qcc exit package version says said; do
   [ "$qcc" = - ] && qcc=
-  [ "$said" = note ] && said=$old_note || said=
-  FAKE_STATUS=$exit FAKE_OWNED=$owned FAKE_PACKAGE=$package FAKE_VERSION=$version TALMEX_QCC=$qcc \
+  case $says in old) says=$old_message ;; typo) says=$typo_message ;; *) says= ;; esac
+  want=
+  [ -n "$says" ] && want=$says$'\n'
+  qcc_name=${qcc:-fteqcc}
+  [ "$exit" -ne 0 ] && want+="QCCDOS.EXE: ${qcc_name##*/} failed (exit status $exit)."
+  [ "$said" = note ] && want+=$'\n'$old_note
+  line=${says#a.qc:}
+  [ -n "$says" ] && want+=$'\n'"QCCDOS.EXE: 1 error, 0 warnings; first: a.qc line ${line%%:*}"
+  FAKE_STATUS=$exit FAKE_OWNED=$owned FAKE_PACKAGE=$package FAKE_VERSION=$version TALMEX_QCC=$qcc FAKE_SAY=$says \
     run "$patch" "$tmp/all:$dpkg:$sys" "$tools/QCCDOS.EXE"
-  expect_status "QCCDOS.EXE ($qcc, exit $exit, $package $version)" "$exit"
-  [ "$output" = "$said" ] || fail "QCCDOS.EXE ($qcc, exit $exit, $package $version) said:
+  expect_status "QCCDOS.EXE ($qcc, exit $exit, $package $version, $says)" "$exit"
+  [ "$output" = "$want" ] || fail "QCCDOS.EXE ($qcc, exit $exit, $package $version, $says) said:
 $output
 --- wanted:
-$said"
+$want"
 done <<EOF
-- 1 fteqcc 3343+svn3400-4 note
-$tmp/loop/fteqcc-link 2 fteqcc 3343+svn3400-4 note
-- 0 fteqcc 3343+svn3400-4 -
-- 1 fteqcc 6307-1 -
-- 1 fteqcc 33430-1 -
-- 1 gmqcc 3343+svn3400-4 -
-gmqcc 1 fteqcc 3343+svn3400-4 -
+- 1 fteqcc 3343+svn3400-4 old note
+$tmp/loop/fteqcc-link 2 fteqcc 3343+svn3400-4 old note
+- 1 fteqcc 3343+svn3400-4 typo -
+- 1 fteqcc 3343+svn3400-4 - -
+- 1 fteqcc 6307-1 old -
+- 1 fteqcc 33430-1 old -
+- 1 gmqcc 3343+svn3400-4 old -
+gmqcc 1 fteqcc 3343+svn3400-4 old -
 EOF
-# Without dpkg at all nothing is said either.
-FAKE_STATUS=1 run "$patch" "$tmp/all:$sys" "$tools/QCCDOS.EXE"
-[ -z "$output" ] || fail "QCCDOS.EXE without dpkg-query said: $output"
+# Without dpkg at all nothing more is said either.
+FAKE_STATUS=1 FAKE_SAY=$old_message run "$patch" "$tmp/all:$sys" "$tools/QCCDOS.EXE"
+case $output in *"too old"*) fail "QCCDOS.EXE without dpkg-query said: $output" ;; esac
+
+# A compile that ends with 0 but leaves the output as it was is a failure,
+# named by the output as the list names it; a rewrite of the same size and
+# time is seen as one.
+written=$tmp/written
+mkdir -p "$written/sub"
+while IFS='|' read -r list writes said; do
+  printf '%b\r\ndefs.qc\r\n' "$list" >"$written/PROGS.SRC"
+  rm -f "$written"/*.dat "$written"/sub/*.dat
+  printf 'progs\n' >"$written/progs.dat"
+  touch -d '2001-02-03 04:05:06' "$written/progs.dat"
+  what="QCCDOS.EXE with $list writing ${writes:-nothing}"
+  FAKE_WRITE=${writes:+$written/$writes} FAKE_TOUCH=${writes:+2001-02-03 04:05:06} \
+    run "$written" "$tmp/all:$sys" "$tools/QCCDOS.EXE"
+  if [ -n "$said" ]; then
+    expect_status "$what" 1
+    [ "$output" = "QCCDOS.EXE: fteqcc ended without writing $said." ] || fail "$what said: $output"
+  else
+    expect_status "$what" 0
+    [ -z "$output" ] || fail "$what said: $output"
+  fi
+done <<'EOF'
+progs.dat||progs.dat
+progs.dat|progs.dat|
+// out\r\n\r\nsub/X.DAT|progs.dat|sub\X.DAT
+sub\\x.dat|sub/x.dat|
+#pragma PROGS_DAT "sub/p.dat"|progs.dat|sub\p.dat
+#include "defs.qc"\r\n#output "sub\\o.dat"|sub/o.dat|
+#includelist\r\nsub/x.dat\r\n#endlist||progs.dat
+EOF
+rm "$written/PROGS.SRC"
+
+# A compiler killed by a signal is said in words; its status comes back.
+while read -r signal words; do
+  FAKE_SIGNAL=$signal FAKE_WRITE=$written/progs.dat run "$written" "$tmp/all:$sys" "$tools/QCCDOS.EXE"
+  [ "$output" = "QCCDOS.EXE: fteqcc $words." ] || fail "QCCDOS.EXE after SIG$signal said: $output"
+  expect_own_failure "QCCDOS.EXE after SIG$signal"
+done <<'EOF'
+SEGV crashed (segmentation fault)
+ABRT crashed (abort)
+FPE crashed (floating point exception)
+BUS crashed (bus error)
+ILL crashed (illegal instruction)
+KILL was stopped (killed)
+EOF
+
+# The compiler's messages on a pipe: all of them, then one summary line of
+# what was read, errors before warnings; no wait, and none for no messages.
+while IFS='|' read -r exit says summary; do
+  FAKE_STATUS=$exit FAKE_SAY=$says run "$patch" "$tmp/all:$sys" "$tools/QCCDOS.EXE"
+  want=$(printf '%b' "$says")
+  [ "$exit" -ne 0 ] && want+=$'\n'"QCCDOS.EXE: fteqcc failed (exit status $exit)."
+  [ -n "$summary" ] && want+=$'\n'"QCCDOS.EXE: $summary"
+  [ "$output" = "$want" ] || fail "QCCDOS.EXE with messages $says said:
+$output
+--- wanted:
+$want"
+done <<'EOF'
+0|compiling a.qc\na.qc:12: warning: Effectless statement\nb.qc:3: warning: x  no references|0 errors, 2 warnings; first: a.qc line 12
+1|a.qc:12: warning: w\nai/fight.qc:40: error: expected ;, found }\nb.qc:2: error: e|2 errors, 1 warning; first: ai/fight.qc line 40
+1|in function broken (line 65),\nclient.qc:69: error: expected ;\nError in client.qc on line 72|1 error, 0 warnings; first: client.qc line 69
+1|Error in my world.qc on line 7|1 error, 0 warnings; first: my world.qc line 7
+1|w.qc:13:5: error: missing semicolon\nw.qc:2:1: warning: unused variable `x` [-Wunused-variable]|1 error, 1 warning; first: w.qc line 13
+1|C:\\quake\\w.qc(13) : error: e|1 error, 0 warnings; first: C:\quake\w.qc line 13
+0|Compile Complete\n0 warnings|
+1|something odd happened|
+EOF
+
+# The kept output goes with the bridge, after a compile and when a signal
+# ends the bridge during one.
+mkdir "$tmp/kept"
+TMPDIR=$tmp/kept FAKE_SAY='w.qc:1: warning: w' run "$patch" "$tmp/all:$sys" "$tools/QCCDOS.EXE"
+[ -z "$(ls -A "$tmp/kept")" ] || fail "QCCDOS.EXE left its kept output behind: $(ls -A "$tmp/kept")"
+(cd "$patch" && TMPDIR=$tmp/kept FAKE_LOG=$tmp/log FAKE_SLEEP=2 PATH=$tmp/all:$sys \
+  "$timeout" --preserve-status -s INT 1 "$tools/QCCDOS.EXE" </dev/null >/dev/null 2>&1)
+status=$?
+[ "$status" -eq 130 ] || fail "QCCDOS.EXE ended with $status after SIGINT, wanted 130"
+[ -z "$(ls -A "$tmp/kept")" ] || fail "QCCDOS.EXE left its kept output behind after SIGINT: $(ls -A "$tmp/kept")"
 
 # --- EDIT.COM: the user's editor first, then nano, then vi.
 make_fake "$tmp/ed/visual-editor"
@@ -305,6 +407,37 @@ arg=./+!touch x.qc
 arg=./-R.qc
 arg=./-new.qc
 arg=$patch/-abs.qc"
+# A line from the compiler bridge reaches the editor in the form it takes;
+# an editor of unknown form gets the file alone, and a name that looks like
+# an option stays a file name.
+for editor in nano vi vim nvim emacs micro joe mcedit code subl notepad++ ed; do
+  make_fake "$tmp/lines/$editor"
+done
+while IFS='|' read -r visual file args; do
+  want="prog=${visual%% *}
+cwd=$patch_real"
+  for arg in ${args//,/ }; do want+=$'\n'"arg=$arg"; done
+  TALMEX_EDIT_LINE=13 VISUAL=$visual run "$patch" "$tmp/lines:$sys" "$tools/EDIT.COM" "$file"
+  expect_record "EDIT.COM at line 13 with VISUAL=$visual and $file" "$want"
+done <<'EOF'
+nano|ai/fight.qc|+13,ai/fight.qc
+vi|w.qc|+13,w.qc
+vim|-R.qc|+13,./-R.qc
+nvim|w.qc|+13,w.qc
+emacs -nw|w.qc|-nw,+13,w.qc
+micro|w.qc|+13,w.qc
+joe|w.qc|+13,w.qc
+mcedit|w.qc|+13,w.qc
+code|w.qc|-g,w.qc:13
+subl|w.qc|w.qc:13
+notepad++|w.qc|-n13,w.qc
+ed|w.qc|w.qc
+EOF
+TALMEX_EDIT_LINE='1;x' VISUAL=vi run "$patch" "$tmp/lines:$sys" "$tools/EDIT.COM" w.qc
+expect_record "EDIT.COM with a line that is no number" "prog=vi
+cwd=$patch_real
+arg=w.qc"
+
 FAKE_STATUS=1 VISUAL=plain-editor run "$patch" "$tmp/ed:$sys" "$tools/EDIT.COM" progs.src
 expect_status "EDIT.COM after the editor failed" 1
 
@@ -608,6 +741,32 @@ if script=$(command -v script); then
     [ "$(cat "$tmp/waited.$bridge")" = 124 ] ||
       fail "$bridge on a terminal did not wait for Enter (exit status $(cat "$tmp/waited.$bridge"))"
   done
+  # After a compile with warnings the bridge waits for a key, showing the
+  # summary and the keys; after one without messages it does not wait.
+  keys_line="E edit at the message's line, V view all output, Enter back to the menu"
+  compile_on_terminal() {
+    (cd "$written" && TMPDIR=$tmp/kept FAKE_LOG=$tmp/log FAKE_WRITE=$written/progs.dat FAKE_SAY=$1 PATH=$tmp/all:$sys \
+      "$timeout" "$2" "$script" -qec "$tools/QCCDOS.EXE" /dev/null)
+  }
+  printf 'progs.dat\r\n' >"$written/PROGS.SRC"
+  output=$(printf '\n' | compile_on_terminal 'w.qc:3: warning: w' 10 2>&1)
+  status=$?
+  expect_status "QCCDOS.EXE after warnings on a terminal" 0
+  case $output in
+    *"QCCDOS.EXE: 0 errors, 1 warning; first: w.qc line 3"*"$keys_line"*) ;;
+    *) fail "QCCDOS.EXE after warnings on a terminal did not show the summary and the keys: $output" ;;
+  esac
+  compile_on_terminal 'w.qc:3: warning: w' 2 < <(sleep 4) >/dev/null 2>&1
+  status=$?
+  [ "$status" -eq 124 ] || fail "QCCDOS.EXE after warnings on a terminal did not wait (exit status $status)"
+  # Ended in its wait by the terminal's end, it leaves nothing behind.
+  sleep 0.5
+  [ -z "$(ls -A "$tmp/kept")" ] || fail "QCCDOS.EXE ended in its wait left its kept output: $(ls -A "$tmp/kept")"
+  output=$(compile_on_terminal 'Compile Complete' 3 < <(sleep 5) 2>&1)
+  status=$?
+  expect_status "QCCDOS.EXE after a compile without messages on a terminal" 0
+  case $output in *"$keys_line"* | *"Press Enter"*) fail "QCCDOS.EXE waited after a clean compile: $output" ;; esac
+  rm "$written/PROGS.SRC"
 else
   skip "the bridges on a terminal" "script(1) is missing"
 fi

@@ -77,19 +77,34 @@ $output"
     *) fail "fteqcc's message for the syntax error was not shown:
 $output" ;;
   esac
-  # Debian's fteqcc of 2020 is told apart from a current one after a failure.
-  old_note="QCCDOS.EXE: this is Debian's fteqcc"
-  if [ "$(dpkg-query -W -f '${Version}' fteqcc 2>/dev/null | cut -c1-5)" = 3343+ ] &&
-    [ "$(readlink -f "$fteqcc")" = /usr/bin/fteqcc ]; then
-    grep -qF -- "$old_note" <<<"$output" || fail "after a failure with Debian's old fteqcc nothing said so:
+  # A plain typo is never blamed on the compiler's age.
+  ! grep -qF -- "is probably too old" <<<"$output" || fail "a typo was blamed on an old fteqcc:
 $output"
-  else
-    ! grep -qF -- "$old_note" <<<"$output" || fail "a fteqcc not Debian's old one was called so:
+  grep -qxF -- "QCCDOS.EXE: fteqcc failed (exit status $status)." <<<"$output" || fail "the failure was not said:
 $output"
-  fi
+  case $output in
+    *$'\n'"QCCDOS.EXE: 1 error, 0 warnings; first: client.qc line "*) ;;
+    *) fail "no summary of fteqcc's error:
+$output" ;;
+  esac
   [ "$(cksum <"$dat")" = "$before" ] || fail "the failed compile changed PROGS.DAT"
   [ "$(stat -c %Y "$dat")" = "$stamp" ] || fail "the failed compile wrote PROGS.DAT again"
 fi
+
+# An output whose folder is missing: fteqcc ends with 0 without writing it,
+# and the bridge says so and fails.
+missing=$tmp/missing
+cp -R "$source_dir/demo/hello" "$missing"
+{
+  printf '../qsrc/ctf/progs.dat\r\n'
+  tail -n +2 "$source_dir/demo/hello/PROGS.SRC"
+} >"$missing/PROGS.SRC"
+compile "$missing"
+[ "$status" -eq 1 ] || fail "a compile into a missing folder ended with $status:
+$output"
+grep -qxF "QCCDOS.EXE: fteqcc ended without writing ..\qsrc\ctf\progs.dat." <<<"$output" ||
+  fail "the output that was not written was not said:
+$output"
 
 # ../progs.dat from a patch directly below the Quake directory puts the
 # output into the Quake directory itself, where no game loads it: the bridge
@@ -138,4 +153,4 @@ else
   skip "the note on a terminal" "script(1) is missing"
 fi
 
-finish demo_compile_test "$patches demo patches compile; a syntax error keeps PROGS.DAT; output in no game directory is noted"
+finish demo_compile_test "$patches demo patches compile; a syntax error keeps PROGS.DAT; an output not written fails; output in no game directory is noted"

@@ -48,7 +48,8 @@ class Bridges : public ::testing::Test {
     GetSystemDirectoryW(system, MAX_PATH);
     env[L"PATH"] = env[L"PATH"].empty() ? system : env[L"PATH"] + L";" + system;
     env[L"FAKE_LOG"] = (root_ / "log").wstring();
-    for (const wchar_t* name : {L"PATH", L"VISUAL", L"EDITOR", L"TALMEX_QCC", L"TALMEX_ENGINE", L"FAKE_LOG", L"FAKE_STATUS"})
+    for (const wchar_t* name : {L"PATH", L"VISUAL", L"EDITOR", L"TALMEX_QCC", L"TALMEX_ENGINE", L"FAKE_LOG", L"FAKE_STATUS",
+                                L"FAKE_SAY", L"FAKE_WRITE", L"TALMEX_EDIT_LINE"})
       SetEnvironmentVariableW(name, env.count(name) ? env[name].c_str() : nullptr);
     fs::remove(root_ / "log");
 
@@ -183,8 +184,8 @@ TEST_F(Bridges, CompilerGetsItsArgumentsAndGivesBackItsStatus) {
                       {{L"PATH", Wide(root_ / "qcc")}, {L"FAKE_STATUS", L"3"}});
   EXPECT_EQ(result.status, 3u);
   EXPECT_EQ(Started(result, patch), "prog=fteqcc64.exe\narg=-srcfile\narg=my progs.src\narg=say \"hi\"\narg=end\\\narg=\n");
-  // No console: no wait for Enter, and nothing of the bridge's own.
-  EXPECT_EQ(result.output, "fake ran\r\n");
+  // No console: no wait, and the failure said on the pipe too.
+  EXPECT_EQ(result.output, "fake ran\r\nqccdos.exe: fteqcc64.exe failed (exit status 3).\r\n");
 }
 
 TEST_F(Bridges, TalmexQccNamesTheCompiler) {
@@ -390,29 +391,30 @@ TEST_F(Bridges, CompilerSaysWhenTheOutputLiesInNoGameDirectory) {
   Dir("quake/ID1");
   fs::path bridge = Bridge("QCCDOS.EXE", root_ / "bin" / "QCCDOS.EXE");
   struct Case {
-    std::string dir;   // the patch directory below root_
-    std::string list;  // PROGS.SRC
-    std::string went;  // where the note says the output went, below root_; empty: no note
+    std::string dir;     // the patch directory below root_
+    std::string list;    // PROGS.SRC
+    std::string went;    // where the note says the output went, below root_; empty: no note
+    std::string writes;  // what the compiler writes, from the patch directory
   } cases[] = {
-      {"quake/p", "progs.dat\r\ndefs.qc\r\n", ""},
-      {"quake/p", "qwprogs.dat\r\n", ""},
-      {"quake/p", "../progs.dat\r\ndefs.qc\r\n", "quake\\progs.dat"},
-      {"quake/p", "// a mod\r\n\r\n..\\progs.dat\r\n", "quake\\progs.dat"},
-      {"quake/p", "../../progs.dat\n", "progs.dat"},
-      {"quake/p", "../x\x1b]0;title\x07.dat\n", "quake\\x]0;title.dat"},
-      {"quake/mymod/src", "../progs.dat\r\n", ""},
-      {"quake/mymod/src", "../../progs.dat\r\n", "quake\\progs.dat"},
-      {"quake/p", "#output \"../progs.dat\"\r\n#includelist\r\nx.qc\r\n#endlist\r\n", "quake\\progs.dat"},
-      {"quake/p", "// c\r\n#output\t\"../my progs.dat\"  // out\r\n", "quake\\my progs.dat"},
-      {"quake/mymod/src", "#output \"../progs.dat\"\r\n", ""},
-      {"quake/p", "progs.dat\r\n#output ../progs.dat\r\n", "quake\\progs.dat"},
-      {"quake/p", "#pragma progs_dat \"../progs.dat\"\r\n../progs.dat\r\n", ""},
-      {"bare/p", "../progs.dat\r\n", ""},
+      {"quake/p", "progs.dat\r\ndefs.qc\r\n", "", "progs.dat"},
+      {"quake/p", "qwprogs.dat\r\n", "", "qwprogs.dat"},
+      {"quake/p", "../progs.dat\r\ndefs.qc\r\n", "quake\\progs.dat", "..\\progs.dat"},
+      {"quake/p", "// a mod\r\n\r\n..\\progs.dat\r\n", "quake\\progs.dat", "..\\progs.dat"},
+      {"quake/p", "../../progs.dat\n", "progs.dat", "..\\..\\progs.dat"},
+      {"quake/mymod/src", "../progs.dat\r\n", "", "..\\progs.dat"},
+      {"quake/mymod/src", "../../progs.dat\r\n", "quake\\progs.dat", "..\\..\\progs.dat"},
+      {"quake/p", "#output \"../progs.dat\"\r\n#includelist\r\nx.qc\r\n#endlist\r\n", "quake\\progs.dat",
+       "..\\progs.dat"},
+      {"quake/p", "// c\r\n#output\t\"../my progs.dat\"  // out\r\n", "quake\\my progs.dat", "..\\my progs.dat"},
+      {"quake/mymod/src", "#output \"../progs.dat\"\r\n", "", "..\\progs.dat"},
+      {"quake/p", "progs.dat\r\n#output ../progs.dat\r\n", "", "progs.dat"},
+      {"quake/p", "#pragma progs_dat \"../progs.dat\"\r\n../progs.dat\r\n", "quake\\progs.dat", "..\\progs.dat"},
+      {"bare/p", "../progs.dat\r\n", "", "..\\progs.dat"},
   };
   for (const Case& c : cases) {
     fs::path patch = Dir(c.dir);
     std::ofstream(patch / "PROGS.SRC", std::ios::binary) << c.list;
-    Result result = Run(bridge, {}, patch, {{L"PATH", Wide(root_ / "qcc")}});
+    Result result = Run(bridge, {}, patch, {{L"PATH", Wide(root_ / "qcc")}, {L"FAKE_WRITE", Wide(patch / c.writes)}});
     EXPECT_EQ(result.status, 0u) << result.output;
     std::string note = c.went.empty() ? ""
                                       : "QCCDOS.EXE: the compiled progs went to " + (root_ / c.went).string() +
@@ -422,9 +424,124 @@ TEST_F(Bridges, CompilerSaysWhenTheOutputLiesInNoGameDirectory) {
     EXPECT_EQ(result.output, "fake ran\r\n" + note) << c.dir << ": " << c.list;
     fs::remove(patch / "PROGS.SRC");
   }
-  // A failed compile, or one given its own arguments, says nothing of it.
+  // A failed compile says so, and nothing of the output; one given its own
+  // arguments is not checked.
   fs::path patch = Dir("quake/p");
   std::ofstream(patch / "PROGS.SRC", std::ios::binary) << "../progs.dat\r\n";
-  EXPECT_EQ(Run(bridge, {}, patch, {{L"PATH", Wide(root_ / "qcc")}, {L"FAKE_STATUS", L"2"}}).output, "fake ran\r\n");
+  EXPECT_EQ(Run(bridge, {}, patch, {{L"PATH", Wide(root_ / "qcc")}, {L"FAKE_STATUS", L"2"}}).output,
+            "fake ran\r\nQCCDOS.EXE: fteqcc64.exe failed (exit status 2).\r\n");
   EXPECT_EQ(Run(bridge, {L"-O2"}, patch, {{L"PATH", Wide(root_ / "qcc")}}).output, "fake ran\r\n");
+}
+
+TEST_F(Bridges, CompilerThatEndsWithoutWritingItsOutputFailed) {
+  Fake(root_ / "qcc" / "fteqcc64.exe");
+  fs::path bridge = Bridge("QCCDOS.EXE", root_ / "bin" / "QCCDOS.EXE");
+  fs::path patch = Dir("patch");
+  Dir("patch/sub");
+  struct Case {
+    std::string list, writes, said;  // said: the output named, where it was not written
+  } cases[] = {
+      {"progs.dat\r\n", "", "progs.dat"},
+      {"progs.dat\r\n", "progs.dat", ""},
+      {"// out\r\n\r\nsub/X.DAT\r\n", "progs.dat", "sub\\X.DAT"},
+      {"#pragma PROGS_DAT \"sub/p.dat\"\r\n", "progs.dat", "sub\\p.dat"},
+      {"#include \"defs.qc\"\r\n#output \"sub\\o.dat\"\r\n", "sub\\o.dat", ""},
+      {"#includelist\r\nsub/x.dat\r\n#endlist\r\n", "", "progs.dat"},
+      // No file can have such a name; the console gets none of its control characters.
+      {"../x\x1b]0;title\x07.dat\n", "", "..\\x]0;title.dat"},
+  };
+  for (const Case& c : cases) {
+    std::ofstream(patch / "PROGS.SRC", std::ios::binary) << c.list;
+    // The old output is there, and stays as it was unless written.
+    std::ofstream(patch / "progs.dat", std::ios::binary) << "progs\n";
+    Env env{{L"PATH", Wide(root_ / "qcc")}};
+    if (!c.writes.empty()) env[L"FAKE_WRITE"] = Wide(patch / c.writes);
+    Result result = Run(bridge, {}, patch, env);
+    if (c.said.empty()) {
+      EXPECT_EQ(result.status, 0u) << c.list << result.output;
+      EXPECT_EQ(result.output, "fake ran\r\n") << c.list;
+    } else {
+      EXPECT_EQ(result.status, 1u) << c.list << result.output;
+      EXPECT_EQ(result.output, "fake ran\r\nQCCDOS.EXE: fteqcc64.exe ended without writing " + c.said + ".\r\n")
+          << c.list;
+    }
+  }
+}
+
+TEST_F(Bridges, CompilerCrashIsSaidInWords) {
+  Fake(root_ / "qcc" / "fteqcc64.exe");
+  fs::path bridge = Bridge("QCCDOS.EXE", root_ / "bin" / "QCCDOS.EXE");
+  fs::path patch = Dir("patch");
+  struct Case {
+    const wchar_t* status;
+    DWORD code;
+    std::string said;
+  } cases[] = {
+      {L"0xC0000005", 0xC0000005, "crashed (access violation)"},
+      {L"0xC00000FD", 0xC00000FD, "crashed (stack overflow)"},
+      {L"0xC0000094", 0xC0000094, "crashed (integer division by zero)"},
+      {L"0xC000001D", 0xC000001D, "crashed (illegal instruction)"},
+      {L"0xC000013A", 0xC000013A, "was stopped (interrupted)"},
+      {L"0xC0000135", 0xC0000135, "failed (exit status 3221225781)"},
+  };
+  for (const Case& c : cases) {
+    Result result = Run(bridge, {}, patch, {{L"PATH", Wide(root_ / "qcc")}, {L"FAKE_STATUS", c.status}});
+    EXPECT_EQ(result.status, c.code);
+    EXPECT_EQ(result.output, "fake ran\r\nQCCDOS.EXE: fteqcc64.exe " + c.said + ".\r\n");
+  }
+}
+
+TEST_F(Bridges, CompilerMessagesAreSummedUpOnAPipe) {
+  Fake(root_ / "qcc" / "fteqcc64.exe");
+  fs::path bridge = Bridge("QCCDOS.EXE", root_ / "bin" / "QCCDOS.EXE");
+  fs::path patch = Dir("patch");
+  struct Case {
+    const wchar_t* status;
+    const wchar_t* says;
+    std::string output, summary;  // summary empty: none
+  } cases[] = {
+      {L"0", L"a.qc:12: warning: Effectless statement\\nb.qc:3: warning: x  no references",
+       "a.qc:12: warning: Effectless statement\nb.qc:3: warning: x  no references", "0 errors, 2 warnings; first: a.qc line 12"},
+      {L"1", L"a.qc:12: warning: w\\nai/fight.qc:40: error: expected ;, found }\\nb.qc:2: error: e",
+       "a.qc:12: warning: w\nai/fight.qc:40: error: expected ;, found }\nb.qc:2: error: e",
+       "2 errors, 1 warning; first: ai/fight.qc line 40"},
+      {L"1", L"Error in my world.qc on line 7", "Error in my world.qc on line 7", "1 error, 0 warnings; first: my world.qc line 7"},
+      {L"1", L"w.qc:13:5: error: missing semicolon", "w.qc:13:5: error: missing semicolon",
+       "1 error, 0 warnings; first: w.qc line 13"},
+      {L"1", L"C:\\quake\\w.qc(13) : error: e", "C:\\quake\\w.qc(13) : error: e",
+       "1 error, 0 warnings; first: C:\\quake\\w.qc line 13"},
+      {L"0", L"Compile Complete", "Compile Complete", ""},
+  };
+  for (const Case& c : cases) {
+    Result result = Run(bridge, {}, patch, {{L"PATH", Wide(root_ / "qcc")}, {L"FAKE_STATUS", c.status}, {L"FAKE_SAY", c.says}});
+    std::string want = "fake ran\r\n";
+    for (char ch : c.output) want += ch == '\n' ? std::string("\r\n") : std::string(1, ch);
+    want += "\r\n";
+    if (std::wstring(c.status) != L"0") want += "QCCDOS.EXE: fteqcc64.exe failed (exit status 1).\r\n";
+    if (!c.summary.empty()) want += "QCCDOS.EXE: " + c.summary + "\r\n";
+    EXPECT_EQ(result.output, want) << c.output;
+  }
+}
+
+TEST_F(Bridges, EditorGetsTheLineInItsOwnForm) {
+  struct Case {
+    std::string editor;
+    std::vector<std::string> args;
+  } cases[] = {
+      {"notepad++.exe", {"-n13", "w.qc"}},
+      {"code.exe", {"-g", "w.qc:13"}},
+      {"subl.exe", {"w.qc:13"}},
+      {"gvim.exe", {"+13", "w.qc"}},
+      {"other.exe", {"w.qc"}},
+  };
+  fs::path edit = Bridge("EDIT.COM", root_ / "bin" / "EDIT.COM");
+  fs::path patch = Dir("patch");
+  for (const Case& c : cases) {
+    Fake(root_ / "ed" / c.editor);
+    Result result = Run(edit, {L"w.qc"}, patch,
+                        {{L"PATH", Wide(root_ / "ed")}, {L"VISUAL", Wide(fs::u8path(c.editor))}, {L"TALMEX_EDIT_LINE", L"13"}});
+    std::vector<std::string> want = {"prog=" + c.editor};
+    for (const std::string& arg : c.args) want.push_back("arg=" + arg);
+    EXPECT_EQ(Started(result, patch), Lines(want)) << c.editor;
+  }
 }

@@ -31,6 +31,24 @@ int wmain(int argc, wchar_t** argv) {
     }
   }
   std::printf("fake ran\n");
+  // As a compiler: says %FAKE_SAY% ("\n" a line end), writes %FAKE_WRITE%.
+  if (const wchar_t* say = _wgetenv(L"FAKE_SAY")) {
+    std::string text = Utf8(say), lines;
+    for (std::size_t i = 0; i < text.size(); i++) {
+      bool end = text[i] == '\\' && i + 1 < text.size() && text[i + 1] == 'n';
+      lines += end ? '\n' : text[i];
+      i += end;
+    }
+    std::printf("%s\n", lines.c_str());
+  }
+  if (const wchar_t* output = _wgetenv(L"FAKE_WRITE")) {
+    if (FILE* file = _wfopen(output, L"wb")) {
+      std::fputs("progs\n", file);
+      std::fclose(file);
+    }
+  }
+  std::fflush(stdout);
+  // Crash codes such as 0xC0000005 are above what an int holds.
   const wchar_t* status = _wgetenv(L"FAKE_STATUS");
-  return status ? _wtoi(status) : 0;
+  return status ? static_cast<int>(std::wcstoul(status, nullptr, 0)) : 0;
 }

@@ -5,7 +5,12 @@
 #include <windows.h>
 #include <shellapi.h>
 
+#include <algorithm>
+#include <cctype>
+#include <cstdint>
+#include <cwctype>
 #include <initializer_list>
+#include <regex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -183,15 +188,38 @@ std::wstring ChooseProgram(std::string_view variable, std::initializer_list<cons
 BOOL WINAPI LeaveBreakToChild(DWORD event) { return event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT; }
 
 // Starts the command line and waits; the child's exit status, or -1 when it
-// could not be started. Ctrl-C is the child's to handle while it runs.
-long long Run(const std::wstring& application, std::wstring commandLine) {
+// could not be started. Ctrl-C is the child's to handle while it runs. With
+// kept, its output and errors come through a pipe: shown as they come, and kept.
+long long Run(const std::wstring& application, std::wstring commandLine, std::string* kept = nullptr) {
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
+  SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+  HANDLE readEnd = nullptr, writeEnd = nullptr;
+  if (kept && CreatePipe(&readEnd, &writeEnd, &inherit, 0)) {
+    SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    startup.hStdOutput = startup.hStdError = writeEnd;
+  }
   PROCESS_INFORMATION process{};
-  if (!CreateProcessW(application.empty() ? nullptr : application.c_str(), commandLine.data(), nullptr, nullptr,
-                      TRUE, 0, nullptr, nullptr, &startup, &process))
+  BOOL started = CreateProcessW(application.empty() ? nullptr : application.c_str(), commandLine.data(), nullptr,
+                                nullptr, TRUE, 0, nullptr, nullptr, &startup, &process);
+  if (writeEnd) CloseHandle(writeEnd);
+  if (!started) {
+    if (readEnd) CloseHandle(readEnd);
     return -1;
+  }
   SetConsoleCtrlHandler(LeaveBreakToChild, TRUE);
+  if (readEnd) {
+    HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
+    char buffer[4096];
+    DWORD n, written;
+    while (ReadFile(readEnd, buffer, sizeof buffer, &n, nullptr) && n > 0) {
+      kept->append(buffer, n);
+      WriteFile(out, buffer, n, &written, nullptr);
+    }
+    CloseHandle(readEnd);
+  }
   WaitForSingleObject(process.hProcess, INFINITE);
   DWORD status = 1;
   GetExitCodeProcess(process.hProcess, &status);
@@ -238,17 +266,38 @@ std::wstring AsFileName(std::wstring file) {
   return file;
 }
 
-int Edit(const std::wstring& me, const Strings& files) {
+std::wstring ProgramStem(const std::wstring& program) {
+  std::wstring stem = FileName(program);
+  if (EndsWith(stem, L".exe")) stem.resize(stem.size() - 4);
+  for (wchar_t& c : stem) c = static_cast<wchar_t>(towlower(c));
+  return stem;
+}
+
+// The one file and the line in the form the editor takes them; an editor
+// whose form is not known (notepad among them) gets the file alone.
+Strings AtLine(const std::wstring& program, const std::wstring& file, int line) {
+  if (line <= 0) return {file};
+  std::wstring stem = ProgramStem(program), n = std::to_wstring(line);
+  if (stem == L"notepad++") return {L"-n" + n, file};
+  if (stem == L"code" || stem == L"code-insiders" || stem == L"codium") return {L"-g", file + L":" + n};
+  if (stem == L"subl" || stem == L"sublime_text") return {file + L":" + n};
+  for (const wchar_t* plus : {L"gvim", L"vim", L"nvim", L"vi", L"nano", L"emacs", L"runemacs", L"micro"})
+    if (stem == plus) return {L"+" + n, file};
+  return {file};
+}
+
+// line > 0: the one file opened at that line, where the editor takes one.
+int Edit(const std::wstring& me, const Strings& files, int line) {
   std::wstring editor = Env("VISUAL");
   if (editor.empty()) editor = Env("EDITOR");
   if (editor.empty()) editor = L"notepad.exe";
   // %VISUAL% and %EDITOR% may carry options ("code --wait"); a value that
   // names an existing file is one program name, blanks and all.
-  std::wstring line;
+  std::wstring commandLine;
   if (IsFile(editor))
-    AppendWindowsArgument(line, editor);
+    AppendWindowsArgument(commandLine, editor);
   else
-    line = editor;
+    commandLine = editor;
   Strings names;
   for (std::wstring file : files) {
     // The shell names a new QC file NAME.QC but lists it in PROGS.SRC as
@@ -257,10 +306,11 @@ int Edit(const std::wstring& me, const Strings& files) {
                                                                                   INVALID_FILE_ATTRIBUTES)
       file.replace(file.size() - 3, 3, L".qc");
     names.push_back(AsFileName(file));
-    AppendWindowsArgument(line, names.back());
   }
-  if (BatchWouldReadAsCommand(me, ProgramOf(line), names)) return kNotFound;
-  long long status = Run(L"", line);
+  Strings words = names.size() == 1 ? AtLine(ProgramOf(commandLine), names[0], line) : names;
+  for (const std::wstring& word : words) AppendWindowsArgument(commandLine, word);
+  if (BatchWouldReadAsCommand(me, ProgramOf(commandLine), words)) return kNotFound;
+  long long status = Run(L"", commandLine);
   if (status < 0) {
     SayAndWait(me + L": could not start the editor \"" + editor + L"\". ");
     return kNotFound;
@@ -281,42 +331,77 @@ std::string FileText(const std::wstring& path) {
   return text;
 }
 
-// The output that a source list names: fteqcc's #output "path" where the list
-// has one, else the first word of a list that begins with a word. A list that
-// begins with another # line is fteqcc's preprocessed kind, which writes
-// progs.dat. Control characters of the file never reach the console.
-std::wstring OutputWord(const std::string& text) {
-  constexpr const char* kBlanks = " \t\r";
-  std::string first;
+bool StartsWithDirective(std::string_view line, std::string_view name) {
+  if (line.substr(0, name.size()) != name) return false;
+  return line.size() == name.size() || !std::isalpha(static_cast<unsigned char>(line[name.size()]));
+}
+
+// The first quoted text of a line, without its quotes.
+std::string QuotedText(std::string_view text) {
+  std::size_t open = text.find('"');
+  std::size_t close = open == std::string_view::npos ? open : text.find('"', open + 1);
+  return close == std::string_view::npos ? "" : std::string(text.substr(open + 1, close - open - 1));
+}
+
+// The output that a source list names, read as the shell reads it: the
+// first #output "path" or #pragma PROGS_DAT "path", else the first line that
+// names something when that is a .dat file, else progs.dat. Slashes become
+// backslashes; the bytes are the file's own, control characters and all.
+std::wstring ListedOutput(const std::string& text) {
+  std::string directive, first;
+  bool seen = false, inList = false;
   for (std::size_t start = 0; start < text.size();) {
     std::size_t end = text.find('\n', start);
     if (end == std::string::npos) end = text.size();
     std::string line = text.substr(start, end - start);
     start = end + 1;
-    std::size_t word = line.find_first_not_of(kBlanks);
-    if (word == std::string::npos) continue;
-    std::size_t after = line.find_first_of(kBlanks, word);
-    std::string firstWord = line.substr(word, after == std::string::npos ? std::string::npos : after - word);
-    if (firstWord.rfind("//", 0) == 0) continue;
-    if (firstWord == "#output") {
-      std::string rest = after == std::string::npos ? "" : line.substr(after);
-      rest.erase(0, rest.find_first_not_of(kBlanks) == std::string::npos ? rest.size() : rest.find_first_not_of(kBlanks));
-      if (!rest.empty() && rest[0] == '"')
-        first = rest.substr(1, rest.find('"', 1) == std::string::npos ? std::string::npos : rest.find('"', 1) - 1);
-      else
-        first = rest.substr(0, rest.find_first_of(kBlanks));
-      break;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (inList) {
+      std::size_t word = line.find_first_not_of(" \t");
+      if (word != std::string::npos && StartsWithDirective(std::string_view(line).substr(word), "#endlist"))
+        inList = false;
+      continue;
     }
-    if (first.empty()) first = firstWord[0] == '#' ? "progs.dat" : firstWord;
+    if (!line.empty() && line[0] == '#') {
+      if (StartsWithDirective(line, "#includelist")) {
+        inList = true;
+      } else if (directive.empty() && StartsWithDirective(line, "#output")) {
+        directive = QuotedText(std::string_view(line).substr(7));
+      } else if (directive.empty() && StartsWithDirective(line, "#pragma")) {
+        std::size_t word = line.find_first_not_of(" \t", 7);
+        std::string name = word == std::string::npos ? "" : line.substr(word, 9);
+        for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        bool ends = word == std::string::npos || word + 9 >= line.size() ||
+                    !(std::isalnum(static_cast<unsigned char>(line[word + 9])) || line[word + 9] == '_' ||
+                      line[word + 9] == '!');
+        if (name == "PROGS_DAT" && ends) directive = QuotedText(std::string_view(line).substr(7));
+      }
+      continue;
+    }
+    if (seen) continue;
+    std::size_t cut = std::min(line.find_first_of(" \t\x1a"), line.find("//"));
+    std::string token = line.substr(0, cut);
+    if (token.empty()) continue;
+    seen = true;
+    std::string end4 = token.size() >= 4 ? token.substr(token.size() - 4) : "";
+    for (char& c : end4) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (end4 == ".DAT") first = token;
   }
-  if (first.empty()) first = "progs.dat";
-  std::string kept;
-  for (char c : first)
-    if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7f) kept += c == '/' ? '\\' : c;
-  int n = MultiByteToWideChar(CP_ACP, 0, kept.data(), static_cast<int>(kept.size()), nullptr, 0);
+  std::string out = !directive.empty() ? directive : !first.empty() ? first : "progs.dat";
+  for (char& c : out)
+    if (c == '/') c = '\\';
+  int n = MultiByteToWideChar(CP_ACP, 0, out.data(), static_cast<int>(out.size()), nullptr, 0);
   std::wstring wide(n, L'\0');
-  MultiByteToWideChar(CP_ACP, 0, kept.data(), static_cast<int>(kept.size()), wide.data(), n);
+  MultiByteToWideChar(CP_ACP, 0, out.data(), static_cast<int>(out.size()), wide.data(), n);
   return wide;
+}
+
+// Control characters of a file never reach the console.
+std::wstring Shown(std::wstring text) {
+  std::wstring kept;
+  for (wchar_t c : text)
+    if (c >= 0x20 && c != 0x7f) kept += c;
+  return kept;
 }
 
 // The Quake directory: the nearest one above the directory given that holds
@@ -334,7 +419,7 @@ std::wstring QuakeDirAbove(std::wstring directory) {
 // Quake directory itself, or outside it. None when the Quake directory is not
 // known.
 std::wstring NoGameNote(const std::wstring& me, const std::wstring& list) {
-  std::wstring word = OutputWord(FileText(list));
+  std::wstring word = ListedOutput(FileText(list));
   std::size_t cut = word.find_last_of(L"\\:");
   std::wstring directory = cut == std::wstring::npos ? L"." : word.substr(0, cut + 1);
   std::wstring where = FullPath(directory);
@@ -342,7 +427,7 @@ std::wstring NoGameNote(const std::wstring& me, const std::wstring& list) {
   if (!IsDirectory(where) || quake.empty()) return L"";
   std::wstring inside = Joined(quake, L"");
   if (where.size() > inside.size() && SameText(std::wstring_view(where).substr(0, inside.size()), inside)) return L"";
-  return me + L": the compiled progs went to " + Joined(where, word.substr(cut + 1)) +
+  return me + L": the compiled progs went to " + Joined(where, Shown(word.substr(cut + 1))) +
          L", outside every game directory of " + quake +
          L", so no game loads them; make " + list + L" name one inside a game directory, such as progs.dat.";
 }
@@ -354,6 +439,147 @@ std::wstring SourceList() {
   if (search == INVALID_HANDLE_VALUE) return L"";
   FindClose(search);
   return found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY ? L"" : found.cFileName;
+}
+
+// What tells a rewrite of a file: its identity, size and times to the
+// 100 ns, the change time included; empty when there is no file.
+std::string FileState(const std::wstring& path) {
+  HANDLE file = CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                            nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return "";
+  BY_HANDLE_FILE_INFORMATION info{};
+  FILE_BASIC_INFO basic{};
+  GetFileInformationByHandle(file, &info);
+  GetFileInformationByHandleEx(file, FileBasicInfo, &basic, sizeof basic);
+  CloseHandle(file);
+  return std::to_string(info.dwVolumeSerialNumber) + ":" + std::to_string(info.nFileIndexHigh) + ":" +
+         std::to_string(info.nFileIndexLow) + ":" + std::to_string(info.nFileSizeHigh) + ":" +
+         std::to_string(info.nFileSizeLow) + ":" + std::to_string(basic.LastWriteTime.QuadPart) + ":" +
+         std::to_string(basic.ChangeTime.QuadPart);
+}
+
+// The words for an exit status that is a Windows crash code; empty for others.
+std::wstring CrashWords(DWORD status) {
+  switch (status) {
+    case 0xC0000005: return L"access violation";
+    case 0xC00000FD: return L"stack overflow";
+    case 0xC0000094: return L"integer division by zero";
+    case 0xC0000095: return L"integer overflow";
+    case 0xC000008E: return L"floating point division by zero";
+    case 0xC0000090: return L"floating point invalid operation";
+    case 0xC000001D: return L"illegal instruction";
+    case 0xC0000096: return L"privileged instruction";
+    case 0xC0000006: return L"in-page error";
+    case 0xC0000374: return L"heap corruption";
+    case 0xC0000409: return L"stack buffer overrun";
+    case 0x80000003: return L"breakpoint";
+    default: return L"";
+  }
+}
+
+struct Message {
+  bool error;
+  int line;
+  std::wstring file;
+};
+
+// The compiler's messages that name a file and a line, errors first, then
+// warnings, each in the order given: file:13: error: (fteqcc), file:13:5:
+// error: (gmqcc), file(13) : error (the Microsoft form); fteqcc's closing
+// "Error in file on line N" only where no error said more.
+std::vector<Message> Messages(const std::string& output) {
+  static const std::regex colon(":([0-9]+)(:[0-9]+)?: *(fatal )?(error|warning)[^:]*:");
+  static const std::regex microsoft("\\(([0-9]+)(,[0-9]+)?\\) *: *(fatal )?(error|warning)");
+  static const std::regex closing("^Error in (.*) on line ([0-9]+)$");
+  std::vector<Message> errors, warnings;
+  Message last{true, 0, L""};
+  for (std::size_t start = 0; start < output.size();) {
+    std::size_t end = output.find('\n', start);
+    if (end == std::string::npos) end = output.size();
+    std::string line = output.substr(start, end - start);
+    start = end + 1;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    std::smatch found;
+    if (std::regex_search(line, found, colon) || std::regex_search(line, found, microsoft)) {
+      if (found.position(0) == 0) continue;
+      Message message{found[4] == "error", std::stoi(found[1].str().substr(0, 9)), Wide(line.substr(0, found.position(0)))};
+      (message.error ? errors : warnings).push_back(message);
+    } else if (last.file.empty() && std::regex_match(line, found, closing)) {
+      last = {true, std::stoi(found[2].str().substr(0, 9)), Wide(found[1].str())};
+    }
+  }
+  if (errors.empty() && !last.file.empty()) errors.push_back(last);
+  errors.insert(errors.end(), warnings.begin(), warnings.end());
+  return errors;
+}
+
+std::wstring Counted(std::size_t n, const std::wstring& what) {
+  return std::to_wstring(n) + L" " + what + (n == 1 ? L"" : L"s");
+}
+
+// One key from the console; 0 for Enter and when the input ends.
+wchar_t ReadKey() {
+  HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
+  INPUT_RECORD record;
+  DWORD n;
+  while (ReadConsoleInputW(in, &record, 1, &n) && n == 1) {
+    if (record.EventType != KEY_EVENT || !record.Event.KeyEvent.bKeyDown) continue;
+    wchar_t c = record.Event.KeyEvent.uChar.UnicodeChar;
+    if (c == L'\r' || c == L'\n') return 0;
+    if (c != 0) return c;
+  }
+  return 0;
+}
+
+// The whole output in %PAGER% (else more), from a file of its own that goes
+// again after.
+void ViewOutput(const std::string& output) {
+  wchar_t directory[MAX_PATH + 1], file[MAX_PATH + 1];
+  if (!GetTempPathW(MAX_PATH + 1, directory) || !GetTempFileNameW(directory, L"qcc", 0, file)) return;
+  HANDLE handle = CreateFileW(file, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_TEMPORARY, nullptr);
+  if (handle != INVALID_HANDLE_VALUE) {
+    DWORD written;
+    WriteFile(handle, output.data(), static_cast<DWORD>(output.size()), &written, nullptr);
+    CloseHandle(handle);
+    std::wstring pager = Env("PAGER");
+    std::wstring line;
+    if (pager.empty())
+      line = L"more.com";
+    else if (IsFile(pager))
+      AppendWindowsArgument(line, pager);
+    else
+      line = pager;
+    AppendWindowsArgument(line, file);
+    Run(L"", line);
+  }
+  DeleteFileW(file);
+}
+
+// After a compile whose messages or failure the user must read: the summary
+// stays, E opens the next message's file at its line, V all the output, and
+// Enter (or the end of the input) goes back.
+void WaitForKeys(const std::wstring& me, const std::vector<Message>& messages, const std::wstring& summary,
+                 const std::string& output) {
+  std::size_t next = 0;
+  for (;;) {
+    Say(L"E edit at the message's line, V view all output, Enter back to the menu ");
+    wchar_t key = ReadKey();
+    Say(L"\r\n");
+    if (key == 0) return;
+    if (key == L'e' || key == L'E') {
+      if (messages.empty()) {
+        Say(me + L": no message names a file and a line.\r\n");
+        continue;
+      }
+      Edit(me, {messages[next].file}, messages[next].line);
+      next = (next + 1) % messages.size();
+    } else if (key == L'v' || key == L'V') {
+      ViewOutput(output);
+    } else {
+      continue;
+    }
+    if (!summary.empty()) Say(summary + L"\r\n");
+  }
 }
 
 int Compile(const std::wstring& me, const std::wstring& self, const Strings& arguments) {
@@ -368,21 +594,47 @@ int Compile(const std::wstring& me, const std::wstring& self, const Strings& arg
     return kNotFound;
   }
   if (BatchWouldReadAsCommand(me, compiler, arguments)) return kNotFound;
-  long long status = Run(compiler, Quoted(compiler, arguments));
+  // The output the list names, as it was before the compile.
+  std::wstring list = arguments.empty() ? SourceList() : L"";
+  std::wstring output = list.empty() ? L"" : ListedOutput(FileText(list));
+  std::string before = output.empty() ? "" : FileState(output);
+  std::string kept;
+  long long status = Run(compiler, Quoted(compiler, arguments), &kept);
   std::wstring name = FileName(compiler);
   if (status < 0) {
     SayAndWait(me + L": could not start the compiler \"" + compiler + L"\". ");
     return kNotFound;
   }
-  if (status != 0 && InputIsConsole()) {
-    SayAndWait(me + L": " + name + L" failed (exit status " + std::to_wstring(status) + L"). ");
-  } else if (status == 0 && arguments.empty()) {
-    std::wstring list = SourceList();
-    std::wstring note = list.empty() ? L"" : NoGameNote(me, list);
-    if (!note.empty()) {
-      Say(note + L"\r\n");
-      WaitForEnter();
+  std::wstring failure, note;
+  if (!CrashWords(static_cast<DWORD>(status)).empty()) {
+    failure = me + L": " + name + L" crashed (" + CrashWords(static_cast<DWORD>(status)) + L").";
+  } else if (status == 0xC000013A) {
+    failure = me + L": " + name + L" was stopped (interrupted).";
+  } else if (status != 0) {
+    failure = me + L": " + name + L" failed (exit status " + std::to_wstring(status) + L").";
+  } else if (!output.empty()) {
+    std::string after = FileState(output);
+    if (after.empty() || after == before) {
+      failure = me + L": " + name + L" ended without writing " + Shown(output) + L".";
+      status = 1;
     }
+  }
+  if (failure.empty() && !list.empty()) note = NoGameNote(me, list);
+  std::vector<Message> messages = Messages(kept);
+  std::wstring summary;
+  if (!messages.empty()) {
+    std::size_t errors = std::count_if(messages.begin(), messages.end(), [](const Message& m) { return m.error; });
+    summary = me + L": " + Counted(errors, L"error") + L", " + Counted(messages.size() - errors, L"warning") +
+              L"; first: " + Shown(messages[0].file) + L" line " + std::to_wstring(messages[0].line);
+  }
+  if (!failure.empty()) Say(failure + L"\r\n");
+  if (!note.empty()) Say(note + L"\r\n");
+  if (!summary.empty()) Say(summary + L"\r\n");
+  if (InputIsConsole()) {
+    if (!failure.empty() || !summary.empty())
+      WaitForKeys(me, messages, summary, kept);
+    else if (!note.empty())
+      WaitForEnter();
   }
   return static_cast<int>(status);
 }
@@ -486,7 +738,13 @@ int wmain(int argc, wchar_t** argv) {
   Strings arguments(argv + 1, argv + argc);
   if (EndsWith(me, L".COM") || EndsWith(me, L".EXE")) {
     std::wstring stem = me.substr(0, me.size() - 4);
-    if (SameText(stem, L"EDIT")) return Edit(me, arguments);
+    if (SameText(stem, L"EDIT")) {
+      // A line to open the one file at, as the Linux bridge takes it.
+      std::wstring line = Env("TALMEX_EDIT_LINE");
+      SetEnvironmentVariableW(L"TALMEX_EDIT_LINE", nullptr);
+      bool number = !line.empty() && line.size() < 9 && line.find_first_not_of(L"0123456789") == std::wstring::npos;
+      return Edit(me, arguments, number ? std::stoi(line) : 0);
+    }
     if (SameText(stem, L"QCCDOS")) return Compile(me, self, arguments);
     if (SameText(stem, L"QUAKE")) return Play(me, self, arguments);
   }
