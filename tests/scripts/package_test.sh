@@ -41,6 +41,10 @@ upstream=${upstream%-*}
 project=$(sed -n 's/^project(Zorvane VERSION \([0-9.]*\) .*/\1/p' "$source_dir/CMakeLists.txt")
 [ "$upstream" = "$project" ] || fail "debian/changelog has $version, CMakeLists.txt $project"
 [ "$upstream" != "$version" ] || fail "debian/changelog's $version has no Debian revision"
+# An unpacked source package's upstream tarball: its tree before any build,
+# without its debian/.
+[ -n "$checkout" ] || tar -C "$tmp" --exclude=zorvane/debian -cJf "$tmp/zorvane_$upstream.orig.tar.xz" zorvane ||
+  fail "cannot pack the upstream tarball"
 
 # A clean environment: nothing of a surrounding build (its make, its flags)
 # or of the user's git configuration reaches this one.
@@ -66,12 +70,11 @@ mv "$tmp/$changes" "$tmp/$deb" "$tmp"/zorvane*.buildinfo "$tmp"/zorvane-dbgsym_*
   { echo "FAIL: dpkg-buildpackage -b made no $changes and $deb: $(ls "$tmp")" >&2; exit 1; }
 
 # The source and binary packages: in a checkout as the README says, else
-# from an upstream tarball of the unpacked tree without its debian/.
+# from the upstream tarball made above.
 if [ -n "$checkout" ]; then
   in_copy scripts/source-package >"$tmp/build.log" 2>&1
 else
-  tar -C "$tmp" --exclude=zorvane/debian -cJf "$tmp/zorvane_$upstream.orig.tar.xz" zorvane &&
-    in_copy dpkg-buildpackage -us -uc >"$tmp/build.log" 2>&1
+  in_copy dpkg-buildpackage -us -uc >"$tmp/build.log" 2>&1
 fi || { echo "FAIL: the source and binary packages failed:
 $(tail -n 40 "$tmp/build.log")" >&2; exit 1; }
 dsc=zorvane_$version.dsc
