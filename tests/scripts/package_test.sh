@@ -83,12 +83,17 @@ dsc=zorvane_$version.dsc
 cmp -s "$tmp/$deb" "$tmp/binary/$deb" || fail "the two builds made different packages from one tree"
 
 # A sponsor's source package: quilt, the upstream tarball and the Debian
-# one, all in the .changes with the .deb (autopkgtest finds its source there).
+# one; the .changes names it with the .deb (autopkgtest finds its source there).
 grep -qx 'Format: 3.0 (quilt)' "$tmp/$dsc" || fail "$dsc is not in the 3.0 (quilt) format: $(cat "$tmp/$dsc")"
-for file in "zorvane_$upstream.orig.tar.xz" "zorvane_$version.debian.tar.xz" "$dsc" "$deb"; do
-  grep -Eq "^ [0-9a-f]{32} [0-9]+ .* $file\$" "$tmp/$changes" || fail "$changes does not list $file:
-$(cat "$tmp/$changes")"
-done
+while read -r made file; do
+  grep -Eq "^ [0-9a-f]{32} [0-9]+ (.* )?$file\$" "$tmp/$made" || fail "$made does not list $file:
+$(cat "$tmp/$made")"
+done <<LISTS
+$dsc zorvane_$upstream.orig.tar.xz
+$dsc zorvane_$version.debian.tar.xz
+$changes $dsc
+$changes $deb
+LISTS
 # Unpacked, the source package holds exactly the files git tracks.
 if dpkg-source -x --no-copy --skip-patches "$tmp/$dsc" "$tmp/unpacked" >"$tmp/unpack.log" 2>&1; then
   if [ -n "$checkout" ]; then
