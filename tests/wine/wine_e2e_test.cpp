@@ -354,8 +354,9 @@ TEST_F(WineAgainstLinux, HelpGivesTheStepsForWhereItLies) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.home);
     std::string home = windows_.Native(c.home);
-    // A blank anywhere in the place, $TMPDIR's own too, gets the quotes.
-    std::string quote = home.find(' ') != std::string::npos ? "\"" : c.quote;
+    // A character cmd splits at anywhere in the place, $TMPDIR's own too,
+    // gets the quotes.
+    std::string quote = home.find_first_of(" &()[]{}^=;!'+,`~%") != std::string::npos ? "\"" : c.quote;
     TalmexResult help = RunUnpacked(windows_, "", "", {"--help"}, "tree", c.home);
     EXPECT_EQ(help.exitCode, 0) << help.err;
     EXPECT_EQ(help.out.find("\r\r"), std::string::npos) << help.out;
