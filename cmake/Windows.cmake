@@ -49,7 +49,8 @@ endif()
 enable_language(RC)
 add_executable(talmex_bridge tools/windows/bridge.cpp tools/windows/bridge.rc)
 target_link_libraries(talmex_bridge PRIVATE talmex_os shell32)
-target_link_options(talmex_bridge PRIVATE -municode -s)
+# No link time in the PE header (nor so in its checksum), as for talmex.exe.
+target_link_options(talmex_bridge PRIVATE -municode -s -Wl,--no-insert-timestamp)
 set_target_properties(talmex_bridge PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bridge)
 set(TALMEX_BRIDGES EDIT.COM QCCDOS.EXE QUAKE.EXE)
 foreach(bridge ${TALMEX_BRIDGES})
@@ -91,8 +92,9 @@ if(TALMEX_TESTS)
     "TALMEX_BINARY=${CMAKE_BINARY_DIR}/wine-talmex;TALMEX_WINDOWS_BUILD=${CMAKE_BINARY_DIR}")
 endif()
 
-# Shipped without its debug sections, as the bridges are.
-target_link_options(talmex PRIVATE -s)
+# Shipped without its debug sections, as the bridges are, and with no link
+# time in the PE header: the same sources give the same bytes.
+target_link_options(talmex PRIVATE -s -Wl,--no-insert-timestamp)
 
 # The zip's text files end their lines CR LF, as Windows editors expect.
 # README.txt is the user's own text, docs/README-windows.txt, not the
@@ -136,4 +138,8 @@ if(TALMEX_TESTS)
   add_test(NAME win.package COMMAND bash ${CMAKE_SOURCE_DIR}/tests/windows/package_test.sh)
   set_tests_properties(win.package PROPERTIES TIMEOUT 300 ENVIRONMENT
     "TALMEX_BUILD_DIR=${CMAKE_BINARY_DIR};TALMEX_SOURCE_DIR=${CMAKE_SOURCE_DIR};TALMEX_OBJDUMP=${CMAKE_OBJDUMP};TALMEX_ZIP=${TALMEX_ZIP}")
+  # Two builds of their own, no Wine: alone, so that they slow no timed test.
+  add_test(NAME win.reproducible COMMAND bash ${CMAKE_SOURCE_DIR}/tests/windows/reproducible_test.sh)
+  set_tests_properties(win.reproducible PROPERTIES TIMEOUT 900 RUN_SERIAL ON SKIP_RETURN_CODE 77
+    ENVIRONMENT "TALMEX_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
 endif()

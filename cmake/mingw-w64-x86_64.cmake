@@ -16,9 +16,7 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 # Everything linked in: a program needs nothing beyond the system's DLLs.
-# No link time in the PE header (nor in its checksum): the same sources give
-# the same bytes.
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -Wl,--no-insert-timestamp")
+set(CMAKE_EXE_LINKER_FLAGS_INIT -static)
 
 find_program(TALMEX_WINE NAMES wine wine64)
 if(TALMEX_WINE)
