@@ -49,7 +49,8 @@ endif()
 enable_language(RC)
 add_executable(talmex_bridge tools/windows/bridge.cpp tools/windows/bridge.rc)
 target_link_libraries(talmex_bridge PRIVATE talmex_os shell32)
-target_link_options(talmex_bridge PRIVATE -municode -s)
+# No link time in the PE header (nor so in its checksum), as for talmex.exe.
+target_link_options(talmex_bridge PRIVATE -municode -s -Wl,--no-insert-timestamp)
 set_target_properties(talmex_bridge PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bridge)
 set(TALMEX_BRIDGES EDIT.COM QCCDOS.EXE QUAKE.EXE)
 foreach(bridge ${TALMEX_BRIDGES})
@@ -91,27 +92,17 @@ if(TALMEX_TESTS)
     "TALMEX_BINARY=${CMAKE_BINARY_DIR}/wine-talmex;TALMEX_WINDOWS_BUILD=${CMAKE_BINARY_DIR}")
 endif()
 
-# Shipped without its debug sections, as the bridges are.
-target_link_options(talmex PRIVATE -s)
+# Shipped without its debug sections, as the bridges are, and with no link
+# time in the PE header: the same sources give the same bytes.
+target_link_options(talmex PRIVATE -s -Wl,--no-insert-timestamp)
 
 # The zip's text files end their lines CR LF, as Windows editors expect.
-# README.txt begins with the README's Windows section, the steps a user
-# follows after unpacking, and goes on with the rest of the README.
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/LICENSE)
-file(READ ${CMAKE_SOURCE_DIR}/README.md readme)
-string(FIND "${readme}" "\n## Windows\n" windows_at)
-if(windows_at LESS 0)
-  message(FATAL_ERROR "README.md has no Windows section for the zip's README.txt")
-endif()
-math(EXPR body_at "${windows_at} + 12")
-string(SUBSTRING "${readme}" ${body_at} -1 windows)
-string(FIND "${windows}" "\n## " windows_end)
-string(SUBSTRING "${windows}" 0 ${windows_end} windows)
-string(SUBSTRING "${readme}" 0 ${windows_at} before)
-math(EXPR after_at "${body_at} + ${windows_end}")
-string(SUBSTRING "${readme}" ${after_at} -1 after)
-string(STRIP "${windows}" windows)
-set(readme "Zorvane ${PROJECT_VERSION} for Windows\n\n${windows}\n\n${before}${after}")
+# README.txt is the user's own text, docs/README-windows.txt, not the
+# developers' README.
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/docs/README-windows.txt
+  ${CMAKE_SOURCE_DIR}/LICENSE)
+file(READ ${CMAKE_SOURCE_DIR}/docs/README-windows.txt readme)
+string(REPLACE "@PROJECT_VERSION@" "${PROJECT_VERSION}" readme "${readme}")
 string(REPLACE "\n" "\r\n" readme "${readme}")
 file(WRITE ${CMAKE_BINARY_DIR}/package/README.txt "${readme}")
 file(READ ${CMAKE_SOURCE_DIR}/LICENSE license)
@@ -128,17 +119,27 @@ foreach(bridge ${TALMEX_BRIDGES})
 endforeach()
 install(FILES ${CMAKE_BINARY_DIR}/package/README.txt ${CMAKE_BINARY_DIR}/package/LICENSE.txt DESTINATION .)
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/demo/ DESTINATION demo PATTERN .gitattributes EXCLUDE)
-set(CPACK_GENERATOR ZIP)
-set(CPACK_PACKAGE_NAME zorvane)
-set(CPACK_PACKAGE_VENDOR Zorvane)
-set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_FILE_NAME zorvane-${PROJECT_VERSION}-windows-x86_64)
-set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
-include(CPack)
+# Packed from the install tree by cmake/zip_tree.py, not by CPack, whose zip
+# keeps each file's times and the builder's umask: the same sources give the
+# same zip.
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+set(TALMEX_ZIP ${CMAKE_BINARY_DIR}/zorvane-${PROJECT_VERSION}-windows-x86_64.zip)
+add_custom_target(windows_zip ALL
+  COMMAND ${CMAKE_COMMAND} -E rm -rf ${CMAKE_BINARY_DIR}/zip-tree
+  COMMAND ${CMAKE_COMMAND} --install ${CMAKE_BINARY_DIR} --prefix ${CMAKE_BINARY_DIR}/zip-tree
+  COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/cmake/zip_tree.py ${CMAKE_BINARY_DIR}/zip-tree ${TALMEX_ZIP}
+    ${CMAKE_SOURCE_DIR}
+  DEPENDS talmex talmex_bridge
+  COMMENT "Packing ${TALMEX_ZIP}"
+  VERBATIM)
 
 if(TALMEX_TESTS)
-  # Runs on the build host: cpack and objdump, no Wine.
+  # Runs on the build host: cmake -E tar and objdump, no Wine.
   add_test(NAME win.package COMMAND bash ${CMAKE_SOURCE_DIR}/tests/windows/package_test.sh)
   set_tests_properties(win.package PROPERTIES TIMEOUT 300 ENVIRONMENT
-    "TALMEX_BUILD_DIR=${CMAKE_BINARY_DIR};TALMEX_SOURCE_DIR=${CMAKE_SOURCE_DIR};TALMEX_OBJDUMP=${CMAKE_OBJDUMP}")
+    "TALMEX_BUILD_DIR=${CMAKE_BINARY_DIR};TALMEX_SOURCE_DIR=${CMAKE_SOURCE_DIR};TALMEX_OBJDUMP=${CMAKE_OBJDUMP};TALMEX_ZIP=${TALMEX_ZIP}")
+  # Two builds of their own, no Wine: alone, so that they slow no timed test.
+  add_test(NAME win.reproducible COMMAND bash ${CMAKE_SOURCE_DIR}/tests/windows/reproducible_test.sh)
+  set_tests_properties(win.reproducible PROPERTIES TIMEOUT 900 RUN_SERIAL ON SKIP_RETURN_CODE 77
+    ENVIRONMENT "TALMEX_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
 endif()

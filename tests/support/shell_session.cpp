@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <stdexcept>
 #include <vector>
@@ -33,6 +34,9 @@ ShellSession::ShellSession(const TalmexRun& run, long long fileSizeLimit) {
   if (pipe2(in, O_CLOEXEC) || pipe2(out, O_CLOEXEC) || pipe2(err, O_CLOEXEC)) throw std::runtime_error("pipe failed");
   std::vector<std::string> env = {"LANG=C", "LC_ALL=C", "HOME=/tmp", "PATH=" + run.path};
   if (!run.drives.empty()) env.push_back("TALMEX_DRIVES=" + run.drives);
+  // Wine keeps its server's socket below TMPDIR: without it the child would
+  // start a second server on the same prefix, one with no registry.
+  if (const char* tmp = std::getenv("TMPDIR")) env.push_back(std::string("TMPDIR=") + tmp);
   // A further entry of a name already set takes its place (LC_ALL=C.UTF-8).
   for (const auto& e : run.env) {
     std::string name = e.substr(0, e.find('=') + 1);

@@ -73,7 +73,7 @@ class Bridges : public ::testing::Test {
                                   &startup, &process);
     CloseHandle(writeEnd);
     CloseHandle(nul);
-    EXPECT_TRUE(started) << "could not start " << program.string();
+    EXPECT_TRUE(started) << "could not start " << program.string() << ": error " << GetLastError();
     if (started) {
       char buffer[4096];
       DWORD n;
@@ -356,17 +356,20 @@ TEST_F(Bridges, GamePassesOverEnginesThatRefuseAPatchWithoutTheRegisteredData) {
       {false, {"quakespasm.exe", "darkplaces.exe"}, {L"-game", L"hello"}, L"quakespasm.exe", "quakespasm.exe"},
       {false, {"vkquake.exe", "ironwail.exe"}, {L"-game", L"hello"}, L"", ""},
   };
+  // Each case in directories of its own: Wine may still hold a removed
+  // directory's programs when the next case makes the same names again.
+  int number = 0;
   for (const Case& c : cases) {
-    fs::remove_all(root_ / "quake");
-    fs::remove_all(root_ / "path");
-    fs::path quake = Dir("quake");
+    std::string own = std::to_string(++number);
+    fs::path quake = Dir("quake" + own);
+    fs::path path = Dir("path" + own);
     fs::path id1 = quake / "id1";
     fs::create_directories(id1);
     std::ofstream(id1 / "pak0.pak").put('\n');
     if (c.pak1) std::ofstream(id1 / "pak1.pak").put('\n');
     fs::path bridge = Bridge("QUAKE.EXE", quake / "QUAKE.EXE");
-    for (const std::string& file : c.files) Fake(root_ / "path" / file);
-    Env env = {{L"PATH", Wide(root_ / "path")}};
+    for (const std::string& file : c.files) Fake(path / file);
+    Env env = {{L"PATH", Wide(path)}};
     if (!c.chosen.empty()) env[L"TALMEX_ENGINE"] = c.chosen;
     Result result = Run(bridge, c.arguments, quake, env);
     std::string what = Lines(c.files) + (c.pak1 ? "with pak1.pak" : "without pak1.pak");

@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
-# The Windows zip from cpack holds talmex.exe and the bridges as built, stripped, the demo
-# patches, README.txt (the README's Windows steps first) and LICENSE.txt with CR LF line
-# ends; and every Windows program of the build needs no DLL beyond the system's.
+# The Windows zip of the build holds talmex.exe and the bridges as built, stripped, the demo
+# patches, README.txt (a user's plain text) and LICENSE.txt with CR LF line ends; and every
+# Windows program of the build needs no DLL beyond the system's.
 set -uo pipefail
 
 build=${TALMEX_BUILD_DIR:?TALMEX_BUILD_DIR is not set}
 objdump=${TALMEX_OBJDUMP:?TALMEX_OBJDUMP is not set}
 source "${TALMEX_SOURCE_DIR:?TALMEX_SOURCE_DIR is not set}/tests/scripts/check_lib.sh"
 
-cpack_one ZIP zip
+package=${TALMEX_ZIP:?TALMEX_ZIP is not set}
+[ -f "$package" ] || { echo "FAIL: the build made no $package" >&2; exit 1; }
 mkdir "$tmp/unpacked"
 (cd "$tmp/unpacked" && cmake -E tar xf "$package") || fail "cannot unpack $package"
 
@@ -23,8 +24,7 @@ done
 diff -r "$tmp/unpacked/demo" "$TALMEX_SOURCE_DIR/demo" -x .gitattributes >"$tmp/demo.diff" ||
   fail "the zip's demo\\ is not the demo patches: $(cat "$tmp/demo.diff")"
 
-# Text for Windows: every line ends CR LF, once. README.txt begins with the
-# steps of the README's Windows section and holds the whole README besides.
+# Text for Windows: every line ends CR LF, once.
 for text in README.txt LICENSE.txt; do
   file=$tmp/unpacked/$text
   [ -s "$file" ] || { fail "the zip has no $text"; continue; }
@@ -32,18 +32,26 @@ for text in README.txt LICENSE.txt; do
   grep -q $'\r\r' "$file" && fail "$text has a line that ends CR CR LF"
 done
 tr -d '\r' <"$tmp/unpacked/LICENSE.txt" | cmp -s - "$TALMEX_SOURCE_DIR/LICENSE" || fail "LICENSE.txt is not LICENSE"
+
+# README.txt is a user's text: plain, at most 78 columns, the steps to start,
+# where the compiler comes from and how to name it, the exit codes.
 readme=$(tr -d '\r' <"$tmp/unpacked/README.txt")
+long=$(awk 'length > 78 { printf "%d: %s\n", NR, $0 }' <<<"$readme")
+[ -z "$long" ] || fail "README.txt has lines over 78 columns: $long"
+markup=$(grep -nE '`|^ *\||\|.*\||^#|\*\*|\]\(' <<<"$readme")
+[ -z "$markup" ] || fail "README.txt holds Markdown: $markup"
 steps='    copy C:\Zorvane\tools\QUAKE.EXE C:\Quake\
     cd /d C:\Quake
     C:\Zorvane\talmex.exe'
-case ${readme:0:600} in
-  "Zorvane 0.8 for Windows"$'\n\n'"To install it on Windows"*"$steps"*) ;;
-  *) fail "README.txt does not begin with the Windows steps: ${readme:0:600}" ;;
-esac
-grep -qF 'set TALMEX_DRIVES=Q=C:\Quake;T=C:\Zorvane\tools' <<<"$readme" || fail "README.txt does not give TALMEX_DRIVES"
-while IFS= read -r heading; do
-  grep -qxF -- "$heading" <<<"$readme" || fail "README.txt lacks the README's \"$heading\""
-done < <(grep '^## ' "$TALMEX_SOURCE_DIR/README.md" | grep -vx '## Windows')
+[[ $readme == "Zorvane 0.8 for Windows"$'\n'* ]] || fail "README.txt does not begin with its title: ${readme:0:200}"
+for want in "$steps" 'https://fte.triptohell.info/downloads' 'set TALMEX_QCC=' \
+  'set TALMEX_DRIVES=Q=C:\Quake;T=C:\Zorvane\tools' 'darkplaces.exe' 'shareware pak0.pak' \
+  $'\nReporting bugs\n' '255   after Ctrl-C'; do
+  [[ $readme == *"$want"* ]] || fail "README.txt does not give \"$want\""
+done
+for developers in cmake ctest scripts/ mingw 'Wine prefix'; do
+  grep -qiF -- "$developers" <<<"$readme" && fail "README.txt speaks of building or testing: $developers"
+done
 
 # Linked statically: no C++ runtime, GCC or thread DLL beside the programs.
 system_dlls=' kernel32.dll msvcrt.dll shell32.dll user32.dll advapi32.dll ntdll.dll '

@@ -354,6 +354,9 @@ TEST_F(WineAgainstLinux, HelpGivesTheStepsForWhereItLies) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.home);
     std::string home = windows_.Native(c.home);
+    // A character cmd splits at anywhere in the place, $TMPDIR's own too,
+    // gets the quotes.
+    std::string quote = home.find_first_of(" &()[]{}^=;!'+,`~%") != std::string::npos ? "\"" : c.quote;
     TalmexResult help = RunUnpacked(windows_, "", "", {"--help"}, "tree", c.home);
     EXPECT_EQ(help.exitCode, 0) << help.err;
     EXPECT_EQ(help.out.find("\r\r"), std::string::npos) << help.out;
@@ -365,9 +368,9 @@ TEST_F(WineAgainstLinux, HelpGivesTheStepsForWhereItLies) {
     EXPECT_TRUE(help.out.ends_with("\r\n"));
     std::string set = c.set;
     set.replace(set.find("<home>"), 6, home);
-    for (const std::string& step : {"\r\n  copy " + c.quote + home + "\\tools\\QUAKE.EXE" + c.quote + " C:\\Quake\\\r\n"
+    for (const std::string& step : {"\r\n  copy " + quote + home + "\\tools\\QUAKE.EXE" + quote + " C:\\Quake\\\r\n"
                                     "  cd /d C:\\Quake\r\n"
-                                    "  " + c.quote + home + "\\talmex.exe" + c.quote + "\r\n",
+                                    "  " + quote + home + "\\talmex.exe" + quote + "\r\n",
                                     "\r\n  set " + set + "\r\n",
                                     std::string("\r\nReport bugs as \"Reporting bugs\" in README.txt beside talmex.exe says.\r\n")}) {
       EXPECT_NE(help.out.find(step), std::string::npos) << step << "\nnot in:\n" << help.out;
