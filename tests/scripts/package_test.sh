@@ -168,8 +168,8 @@ else
     TMPDIR=$tmp lintian -I -E --pedantic "$made" >"$tmp/lintian" 2>"$tmp/lintian.err"
     status=$?
     [ "$status" -eq 0 ] || fail "lintian $made exited with $status: $(cat "$tmp/lintian" "$tmp/lintian.err")"
-    grep -E '^[EW]: ' "$tmp/lintian" && fail "lintian reports errors or warnings on $made (above)"
-    # Any other tag stays only with its reason in the README.
+    grep -E '^[EWIP]: ' "$tmp/lintian" && fail "lintian reports errors, warnings, info or pedantic tags on $made (above)"
+    # An experimental tag stays only with its reason in the README.
     while read -r tag; do
       grep -qF -- "$tag" "$source_dir/README.md" || fail "lintian's tag $tag is not explained in the README"
     done < <(sed -n 's/^[A-Z]: [^:]*: \([a-z0-9-]*\).*/\1/p' "$tmp/lintian" | sort -u)
