@@ -88,7 +88,7 @@ if(TALMEX_TESTS)
   configure_file(tests/windows/wine_talmex.sh.in ${CMAKE_BINARY_DIR}/wine-talmex @ONLY
     FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
   add_test(NAME win.console COMMAND bash ${CMAKE_SOURCE_DIR}/tests/windows/console_test.sh)
-  set_tests_properties(win.console PROPERTIES TIMEOUT 300 ENVIRONMENT
+  set_tests_properties(win.console PROPERTIES TIMEOUT 300 SKIP_RETURN_CODE 77 ENVIRONMENT
     "TALMEX_BINARY=${CMAKE_BINARY_DIR}/wine-talmex;TALMEX_WINDOWS_BUILD=${CMAKE_BINARY_DIR}")
 endif()
 

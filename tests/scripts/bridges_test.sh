@@ -5,7 +5,7 @@ set -uo pipefail
 
 tools=${TALMEX_SOURCE_DIR:?TALMEX_SOURCE_DIR is not set}/tools
 timeout=$(command -v timeout) || { echo "FAIL: timeout(1) is missing" >&2; exit 1; }
-source "$(dirname "${BASH_SOURCE[0]}")/check_lib.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/check_lib.sh" || exit 1
 
 # The utilities the bridges use, and nothing else of the host, so that the
 # real fteqcc or editor never gets in the way.

@@ -5,7 +5,7 @@
 set -uo pipefail
 
 binary=${TALMEX_BINARY:?TALMEX_BINARY is not set}
-source "$(dirname "${BASH_SOURCE[0]}")/check_lib.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/check_lib.sh" || exit 1
 
 c=$tmp/c
 mkdir -p "$c/TOOLS" "$c/QUAKE/MYMOD"

@@ -6,7 +6,7 @@ set -uo pipefail
 
 source_dir=${TALMEX_SOURCE_DIR:?TALMEX_SOURCE_DIR is not set}
 bridge=$source_dir/tools/QCCDOS.EXE
-source "$(dirname "${BASH_SOURCE[0]}")/check_lib.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/check_lib.sh" || exit 1
 fteqcc=$(command -v fteqcc) || skip_all demo_compile_test "fteqcc is not installed (scripts/setup installs it)"
 
 # compile DIR: the bridge in DIR, fteqcc's directory alone on PATH besides

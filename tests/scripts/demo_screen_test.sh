@@ -7,7 +7,7 @@
 set -uo pipefail
 
 source_dir=${TALMEX_SOURCE_DIR:?TALMEX_SOURCE_DIR is not set}
-source "$(dirname "${BASH_SOURCE[0]}")/check_lib.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/check_lib.sh" || exit 1
 
 root=$tmp/a-checkout-in-a-deep-directory/of-someones-home-with-long-names/zorvane-source-tree
 mkdir -p "$root/scripts" "$root/tools" "$root/demo" "$root/build" "$tmp/bin"

@@ -6,7 +6,7 @@ set -uo pipefail
 
 binary=${TALMEX_BINARY:?TALMEX_BINARY is not set}
 source_dir=${TALMEX_SOURCE_DIR:?TALMEX_SOURCE_DIR is not set}
-source "$(dirname "${BASH_SOURCE[0]}")/check_lib.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/check_lib.sh" || exit 1
 
 command -v strace >/dev/null || skip_all directory_reads_test "strace is missing (scripts/setup installs it)"
 if ! strace -o /dev/null true 2>/dev/null; then

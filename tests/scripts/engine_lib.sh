@@ -5,7 +5,7 @@
 
 binary=${TALMEX_BINARY:?TALMEX_BINARY is not set}
 source_dir=${TALMEX_SOURCE_DIR:?TALMEX_SOURCE_DIR is not set}
-source "$(dirname "${BASH_SOURCE[0]}")/check_lib.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/check_lib.sh" || exit 1
 
 # The real server, darkplaces' unless the test names another in $server_name.
 server_name=${server_name:-darkplaces-server}

@@ -6,7 +6,7 @@
 # -game MYMOD, and the patch's bprint shows on the server's console.
 set -uo pipefail
 test_name=engine_nested_test
-source "$(dirname "${BASH_SOURCE[0]}")/engine_lib.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/engine_lib.sh" || exit 1
 
 mkdir -p "$quake/MYMOD/maps"
 cp -R "$source_dir/demo/hello" "$quake/MYMOD/SRC"

@@ -6,7 +6,7 @@
 # "T" on the pack whose output is REREL's own PROGS.DAT runs the new one.
 set -uo pipefail
 test_name=engine_other_progs_test
-source "$(dirname "${BASH_SOURCE[0]}")/engine_lib.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/engine_lib.sh" || exit 1
 
 older="The older pack is running."
 pack() {

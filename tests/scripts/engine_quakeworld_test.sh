@@ -7,7 +7,7 @@
 set -uo pipefail
 test_name=engine_quakeworld_test
 server_name=mvdsv
-source "$(dirname "${BASH_SOURCE[0]}")/engine_lib.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/engine_lib.sh" || exit 1
 
 src=$quake/MYMOD/SRC
 mkdir -p "$src" "$quake/MYMOD/maps"

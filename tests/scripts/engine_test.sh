@@ -5,7 +5,7 @@
 # bprint shows on the server's console.
 set -uo pipefail
 test_name=engine_test
-source "$(dirname "${BASH_SOURCE[0]}")/engine_lib.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/engine_lib.sh" || exit 1
 
 # The loader, through the same bridge and wrapper: the broken map is refused.
 mkdir -p "$quake/PROBE/maps"

@@ -5,7 +5,7 @@
 # by Ctrl-C. Each time the child is given the mode
 # the shell found, the menu comes back whole, the keys are the shell's own
 # again (one echo, Backspace), and the mode found at start is put back.
-source "$(dirname "${BASH_SOURCE[0]}")/faults_lib.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/faults_lib.sh" || exit 1
 
 make_fault_world
 

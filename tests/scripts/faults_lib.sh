@@ -2,7 +2,7 @@
 # three patches and an editor stand-in whose behaviour each case chooses.
 # Sourced, not run.
 
-source "$(dirname "${BASH_SOURCE[0]}")/tmux_lib.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/tmux_lib.sh" || exit 1
 
 # MYMOD has no PROGS.DAT, BUILT has one, SLOW makes the scan pause for six
 # seconds outside FastStart (3,000 records of 128 bytes, 2 ms each).

@@ -5,7 +5,7 @@
 # the signal; Ctrl-C ends it with 255 and one line at a prompt and in a
 # pause, the Quake-directory question included, and belongs to the child
 # while one runs. Every time the mode found at start is back afterwards.
-source "$(dirname "${BASH_SOURCE[0]}")/faults_lib.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/faults_lib.sh" || exit 1
 
 make_fault_world
 # A child that runs until it is interrupted (at most 20 seconds).

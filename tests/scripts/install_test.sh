@@ -4,7 +4,7 @@
 set -uo pipefail
 
 build=${TALMEX_BUILD_DIR:?TALMEX_BUILD_DIR is not set}
-source "$(dirname "${BASH_SOURCE[0]}")/check_lib.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/check_lib.sh" || exit 1
 
 if ! log=$(DESTDIR=$tmp/stage cmake --install "$build" --prefix /usr 2>&1); then
   echo "FAIL: cmake --install failed:

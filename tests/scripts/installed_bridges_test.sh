@@ -5,7 +5,7 @@
 set -uo pipefail
 
 binary=${TALMEX_BINARY:?TALMEX_BINARY is not set}
-source "$(dirname "${BASH_SOURCE[0]}")/check_lib.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/check_lib.sh" || exit 1
 
 # As the shell sees it, links in the temporary directory's own path followed.
 prefix=$(cd "$tmp" && pwd -P)/opt/zorvane

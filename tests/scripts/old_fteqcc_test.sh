@@ -8,7 +8,7 @@ set -uo pipefail
 source_dir=${TALMEX_SOURCE_DIR:?TALMEX_SOURCE_DIR is not set}
 bridge=$source_dir/tools/QCCDOS.EXE
 fixtures=$source_dir/tests/fixtures/old_fteqcc
-source "$(dirname "${BASH_SOURCE[0]}")/check_lib.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/check_lib.sh" || exit 1
 
 # Only Debian's own 3343 says these messages; another fteqcc cannot run the test.
 version=$(dpkg-query -W -f '${Version}' fteqcc 2>/dev/null)

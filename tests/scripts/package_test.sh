@@ -9,7 +9,7 @@
 set -uo pipefail
 
 source_dir=${TALMEX_SOURCE_DIR:?TALMEX_SOURCE_DIR is not set}
-source "$(dirname "${BASH_SOURCE[0]}")/check_lib.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/check_lib.sh" || exit 1
 for tool in dpkg-buildpackage dpkg-checkbuilddeps dpkg-parsechangelog dpkg-deb dpkg-source dh xz; do
   command -v "$tool" >/dev/null 2>&1 || skip_all package_test "$tool is missing (dpkg-dev, debhelper)"
 done

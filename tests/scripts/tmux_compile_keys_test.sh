@@ -4,7 +4,7 @@
 # (through EDIT.COM) at each message's file and line in turn, V shows the
 # whole output in the pager and Enter goes back. With the real fteqcc, the
 # bridge run in a pane and through talmex's "C".
-source "$(dirname "${BASH_SOURCE[0]}")/tmux_lib.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/tmux_lib.sh" || exit 1
 
 source_dir=${TALMEX_SOURCE_DIR:?TALMEX_SOURCE_DIR is not set}
 if ! fteqcc=$(command -v fteqcc); then

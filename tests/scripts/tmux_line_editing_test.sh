@@ -3,7 +3,7 @@
 # Esc and Ctrl-A, Ctrl-D and Ctrl-F recalling from the last line entered,
 # ignored control keys and arrow keys; what the screen shows after each key
 # and which answer the shell acted on.
-source "$(dirname "${BASH_SOURCE[0]}")/tmux_lib.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/tmux_lib.sh" || exit 1
 
 make_drive
 make_patch MYMOD ../progs.dat defs.qc subs.qc weapons.qc

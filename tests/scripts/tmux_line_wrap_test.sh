@@ -3,7 +3,7 @@
 # once, as on DOS, so Enter after a full row leaves an empty line; Backspace
 # and Esc erase across the wrap, also after the screen has scrolled; at most
 # 126 characters are taken.
-source "$(dirname "${BASH_SOURCE[0]}")/tmux_lib.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/tmux_lib.sh" || exit 1
 
 make_drive
 make_patch MYMOD ../progs.dat defs.qc

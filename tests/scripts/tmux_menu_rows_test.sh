@@ -5,7 +5,7 @@
 # state every pass of the menu looks up afresh; then eight and nine names of
 # every length up to eight, whose host files and progs.src are in lower
 # case as on Linux.
-source "$(dirname "${BASH_SOURCE[0]}")/tmux_lib.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/tmux_lib.sh" || exit 1
 
 make_drive
 EIGHT=(zzzzzzzz.qc items.qc ai2.qc Z9.qc a.qc weapons.qc b_x.qc ai.qc)

@@ -2,7 +2,7 @@
 # The start-up lines and the first menu on a real 80x25 terminal, with and
 # without the pauses. The start-up lines are read back from the history,
 # where the terminal puts a screen that is cleared.
-source "$(dirname "${BASH_SOURCE[0]}")/tmux_lib.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/tmux_lib.sh" || exit 1
 
 make_drive
 make_patch MYMOD ../progs.dat weapons.qc defs.qc world.qc subs.qc

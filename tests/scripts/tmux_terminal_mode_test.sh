@@ -3,7 +3,7 @@
 # from the menu, a runtime error, a SIGTERM while a line is being typed, a
 # child that leaves the terminal raw, and Ctrl-C in a pause.
 # While the shell reads a line the terminal neither echoes nor edits.
-source "$(dirname "${BASH_SOURCE[0]}")/tmux_lib.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/tmux_lib.sh" || exit 1
 
 make_drive
 make_patch MYMOD progs.dat defs.qc

@@ -8,7 +8,7 @@
 # the farewell and 0; the terminal is left as found. (Wine's console takes
 # a lone Esc as the start of Alt and a key, so the Esc key is not tested.)
 # The editor, a Windows stand-in, gets the console and gives it back.
-source "$(dirname "${BASH_SOURCE[0]}")/../scripts/tmux_lib.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../scripts/tmux_lib.sh" || exit 1
 
 make_drive
 make_patch MYMOD ../progs.dat defs.qc

@@ -6,7 +6,7 @@ set -uo pipefail
 
 build=${TALMEX_BUILD_DIR:?TALMEX_BUILD_DIR is not set}
 objdump=${TALMEX_OBJDUMP:?TALMEX_OBJDUMP is not set}
-source "${TALMEX_SOURCE_DIR:?TALMEX_SOURCE_DIR is not set}/tests/scripts/check_lib.sh"
+source "${TALMEX_SOURCE_DIR:?TALMEX_SOURCE_DIR is not set}/tests/scripts/check_lib.sh" || exit 1
 
 package=${TALMEX_ZIP:?TALMEX_ZIP is not set}
 [ -f "$package" ] || { echo "FAIL: the build made no $package" >&2; exit 1; }

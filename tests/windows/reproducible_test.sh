@@ -4,7 +4,7 @@
 # compared byte for byte.
 set -uo pipefail
 
-source "${TALMEX_SOURCE_DIR:?TALMEX_SOURCE_DIR is not set}/tests/scripts/check_lib.sh"
+source "${TALMEX_SOURCE_DIR:?TALMEX_SOURCE_DIR is not set}/tests/scripts/check_lib.sh" || exit 1
 command -v x86_64-w64-mingw32-g++-posix >/dev/null || skip_all reproducible_test "mingw-w64 is not installed (scripts/setup installs it)"
 
 build() {
