@@ -1,5 +1,4 @@
 #include <cstdio>
-#include <cstring>
 #include <string_view>
 
 #include "host/host_dos.h"

@@ -25,15 +25,16 @@ void ListPatches(DosServices& dos, ShellString QuakeDir) {
     bool skipped = entry.Name == ".." || entry.Name == "." || entry.Name == "ID1";
     ShellString own = entry.Name.View() + ShellString("\\PROGS.SRC");
     bool holds = !skipped && (quakeHolds || (here + own.Length() <= PathString::kCapacity && IsPlainFile(dos, own)));
+    if (holds) WriteLine(dos, entry.Name);
     // Its source folders: one alone is what the game directory's own name
     // selects; beside its own PROGS.SRC, or with others, each goes by its
-    // path. The second walk reads nothing the first did not.
+    // path, written as the one walk finds them.
     ShellString first;
-    int folders = skipped || !(entry.Attr & kAttrDirectory) ? 0 : SourceFolders(dos, entry.Name, 2, first, false);
-    if (holds || folders == 1) WriteLine(dos, entry.Name);
-    if (folders > 1 || (holds && folders == 1)) {
-      SourceFolders(dos, entry.Name, std::numeric_limits<int>::max(), first, true);
-    }
+    int folders = skipped || !(entry.Attr & kAttrDirectory)
+                      ? 0
+                      : SourceFolders(dos, entry.Name, std::numeric_limits<int>::max(), first,
+                                      holds ? FolderLines::kEach : FolderLines::kEachOfSeveral);
+    if (!holds && folders == 1) WriteLine(dos, entry.Name);
     status = dos.FindNext(entry);
   }
 }

@@ -6,11 +6,14 @@
 void LoadConfig(DosServices& dos, ShellString& QuakeDir, ShellString& PatchDir);
 void SelectPatch(DosServices& dos, ShellString& QuakeDir, ShellString& PatchDir, bool QuakeDirKnown);
 
+// Which of a game directory's source folders are written as lines.
+enum class FolderLines { kNone, kEach, kEachOfSeveral };
+
 // The folders of a game directory that hold a PROGS.SRC, one level down,
 // in the order the platform reports them: how many, counted up to stop;
-// the first one's name (gameDir\FOLDER) in first; with write, each of
-// them written as a line of that form.
-int SourceFolders(DosServices& dos, const ShellString& gameDir, int stop, ShellString& first, bool write);
+// the first one's name (gameDir\FOLDER) in first; those lines writes, each
+// of them as a line of that form.
+int SourceFolders(DosServices& dos, const ShellString& gameDir, int stop, ShellString& first, FolderLines lines);
 
 // A game directory that holds no PROGS.SRC of its own may keep its sources
 // in a folder below it: true, with that folder's path, when exactly one

@@ -2,7 +2,7 @@
 #include "dos/file_entry.h"
 #include "startup/patch_selection.h"
 
-int SourceFolders(DosServices& dos, const ShellString& gameDir, int stop, ShellString& first, bool write) {
+int SourceFolders(DosServices& dos, const ShellString& gameDir, int stop, ShellString& first, FolderLines lines) {
   int found = 0;
   // "L" asks this of every directory: one name, its folder part replaced.
   ShellString probe = gameDir + "\\";
@@ -25,7 +25,9 @@ int SourceFolders(DosServices& dos, const ShellString& gameDir, int stop, ShellS
     if (dos.FindFirst(probe, kAttrArchive, source) != kDosOk) continue;
     probe.Truncate(end);
     if (found++ == 0) first = probe;
-    if (write) WriteLine(dos, probe);
+    if (lines == FolderLines::kNone || (lines == FolderLines::kEachOfSeveral && found == 1)) continue;
+    if (lines == FolderLines::kEachOfSeveral && found == 2) WriteLine(dos, first);
+    WriteLine(dos, probe);
   }
   return found;
 }
@@ -33,7 +35,7 @@ int SourceFolders(DosServices& dos, const ShellString& gameDir, int stop, ShellS
 bool FindSourceFolder(DosServices& dos, const ShellString& gameDir, ShellString& patchDir) {
   ShellString chosen;
   // Two would leave the choice to a guess.
-  if (SourceFolders(dos, gameDir, 2, chosen, false) != 1) return false;
+  if (SourceFolders(dos, gameDir, 2, chosen, FolderLines::kNone) != 1) return false;
   patchDir = chosen;
   return true;
 }

@@ -457,6 +457,17 @@ make_fake "$tmp/dp/darkplaces"
 make_fake "$tmp/vk/vkquake"
 make_fake "$tmp/vk/fteqw"
 
+# expect_hello_started WHAT PROGRAM: the last run started PROGRAM on the
+# patch HELLO of the Quake directory, with nothing else.
+expect_hello_started() {
+  expect_record "$1" "prog=$2
+cwd=$quake_real
+arg=-basedir
+arg=$quake_real
+arg=-game
+arg=HELLO"
+}
+
 # in_games DIR COMMAND...: COMMAND with DIR seen as /usr/games, in a mount
 # namespace of its own; a script, so that timeout and script(1) can run it.
 in_games=
@@ -494,12 +505,7 @@ while read -r path want; do
   run "$quake" "$path:$sys" "${hide_games[@]}" "$quake/QUAKE.EXE" -game hello
   expect_status "QUAKE.EXE with PATH $path" 0
   # The shell names the patch in lower case; the host directory is HELLO.
-  expect_record "QUAKE.EXE with PATH $path" "prog=$want
-cwd=$quake_real
-arg=-basedir
-arg=$quake_real
-arg=-game
-arg=HELLO"
+  expect_hello_started "QUAKE.EXE with PATH $path" "$want"
 done <<EOF
 $tmp/engines quakespasm
 $tmp/vk vkquake
@@ -603,12 +609,7 @@ for setting in my-engine "$tmp/mine/my-engine"; do
   TALMEX_ENGINE=$setting run "$quake" "$tmp/mine:$tmp/engines:$sys" "${hide_games[@]}" "$quake/QUAKE.EXE" \
     -game hello
   expect_status "QUAKE.EXE with TALMEX_ENGINE=$setting" 0
-  expect_record "QUAKE.EXE with TALMEX_ENGINE=$setting" "prog=my-engine
-cwd=$quake_real
-arg=-basedir
-arg=$quake_real
-arg=-game
-arg=HELLO"
+  expect_hello_started "QUAKE.EXE with TALMEX_ENGINE=$setting" "my-engine"
 done
 for setting in nosuch "$tmp/mine/my-engine -window" "$quake/QUAKE.EXE"; do
   TALMEX_ENGINE=$setting run "$quake" "$tmp/mine:$tmp/engines:$sys" "${hide_games[@]}" "$quake/QUAKE.EXE" \
@@ -648,12 +649,7 @@ $message"
     continue
   fi
   expect_status "$what" 0
-  expect_record "$what" "prog=$want
-cwd=$quake_real
-arg=-basedir
-arg=$quake_real
-arg=-game
-arg=HELLO"
+  expect_hello_started "$what" "$want"
 done <<EOF
 mvdsv - mvdsv
 fteqw,qwsv - qwsv
@@ -670,12 +666,7 @@ if [ -n "$in_games" ]; then
   make_fake "$tmp/games/quakespasm"
   run "$quake" "$sys" "$in_games" "$tmp/games" "$quake/QUAKE.EXE" -game hello
   expect_status "QUAKE.EXE with an engine in /usr/games" 0
-  expect_record "QUAKE.EXE with an engine in /usr/games" "prog=quakespasm
-cwd=$quake_real
-arg=-basedir
-arg=$quake_real
-arg=-game
-arg=HELLO"
+  expect_hello_started "QUAKE.EXE with an engine in /usr/games" "quakespasm"
   # Debian's darkplaces-server there runs a patch of the shareware data
   # that the quakespasm beside it refuses.
   make_fake "$tmp/games/darkplaces-server"

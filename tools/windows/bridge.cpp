@@ -331,6 +331,13 @@ std::string FileText(const std::wstring& path) {
   return text;
 }
 
+// ASCII text without regard to case, as a source list's words are read.
+bool SameWord(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::toupper(static_cast<unsigned char>(x)) == std::toupper(static_cast<unsigned char>(y));
+         });
+}
+
 bool StartsWithDirective(std::string_view line, std::string_view name) {
   if (line.substr(0, name.size()) != name) return false;
   return line.size() == name.size() || !std::isalpha(static_cast<unsigned char>(line[name.size()]));
@@ -369,12 +376,10 @@ std::wstring ListedOutput(const std::string& text) {
         directive = QuotedText(std::string_view(line).substr(7));
       } else if (directive.empty() && StartsWithDirective(line, "#pragma")) {
         std::size_t word = line.find_first_not_of(" \t", 7);
-        std::string name = word == std::string::npos ? "" : line.substr(word, 9);
-        for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-        bool ends = word == std::string::npos || word + 9 >= line.size() ||
-                    !(std::isalnum(static_cast<unsigned char>(line[word + 9])) || line[word + 9] == '_' ||
-                      line[word + 9] == '!');
-        if (name == "PROGS_DAT" && ends) directive = QuotedText(std::string_view(line).substr(7));
+        std::string_view name = word == std::string::npos ? "" : std::string_view(line).substr(word);
+        bool ends = name.size() <= 9 ||
+                    !(std::isalnum(static_cast<unsigned char>(name[9])) || name[9] == '_' || name[9] == '!');
+        if (SameWord(name.substr(0, 9), "PROGS_DAT") && ends) directive = QuotedText(std::string_view(line).substr(7));
       }
       continue;
     }
@@ -383,9 +388,7 @@ std::wstring ListedOutput(const std::string& text) {
     std::string token = line.substr(0, cut);
     if (token.empty()) continue;
     seen = true;
-    std::string end4 = token.size() >= 4 ? token.substr(token.size() - 4) : "";
-    for (char& c : end4) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    if (end4 == ".DAT") first = token;
+    if (token.size() >= 4 && SameWord(std::string_view(token).substr(token.size() - 4), ".DAT")) first = token;
   }
   std::string out = !directive.empty() ? directive : !first.empty() ? first : "progs.dat";
   for (char& c : out)
