@@ -350,6 +350,19 @@ std::string QuotedText(std::string_view text) {
   return close == std::string_view::npos ? "" : std::string(text.substr(open + 1, close - open - 1));
 }
 
+// The lines of a text, without their line ends (LF or CR LF).
+std::vector<std::string> LinesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  for (std::size_t start = 0; start < text.size();) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    lines.push_back(text.substr(start, end - start));
+    if (!lines.back().empty() && lines.back().back() == '\r') lines.back().pop_back();
+    start = end + 1;
+  }
+  return lines;
+}
+
 // The output that a source list names, read as the shell reads it: the
 // first #output "path" or #pragma PROGS_DAT "path", else the first line that
 // names something when that is a .dat file, else progs.dat. Slashes become
@@ -357,12 +370,7 @@ std::string QuotedText(std::string_view text) {
 std::wstring ListedOutput(const std::string& text) {
   std::string directive, first;
   bool seen = false, inList = false;
-  for (std::size_t start = 0; start < text.size();) {
-    std::size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    std::string line = text.substr(start, end - start);
-    start = end + 1;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
+  for (const std::string& line : LinesOf(text)) {
     if (inList) {
       std::size_t word = line.find_first_not_of(" \t");
       if (word != std::string::npos && StartsWithDirective(std::string_view(line).substr(word), "#endlist"))
@@ -496,12 +504,7 @@ std::vector<Message> Messages(const std::string& output) {
   static const std::regex closing("^Error in (.*) on line ([0-9]+)$");
   std::vector<Message> errors, warnings;
   Message last{true, 0, L""};
-  for (std::size_t start = 0; start < output.size();) {
-    std::size_t end = output.find('\n', start);
-    if (end == std::string::npos) end = output.size();
-    std::string line = output.substr(start, end - start);
-    start = end + 1;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
+  for (const std::string& line : LinesOf(output)) {
     std::smatch found;
     if (std::regex_search(line, found, colon) || std::regex_search(line, found, microsoft)) {
       if (found.position(0) == 0) continue;
