@@ -4,8 +4,10 @@
 // keeps it unless another name has the same one (or it has the shape of a
 // derived alias); and without any one of the names, no DOS name comes to
 // name another of them. The names are then made as
-// files in a scratch directory, and every DOS name must find its own file
-// through the host drives, and a wildcard search must list each once.
+// files in a scratch directory: every DOS name must find its own file
+// through the host drives, shown by its long name where that is shown
+// (no twin in case, a long name a DOS path can carry), the shown name
+// must find it too, and a wildcard search must list each once.
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
@@ -17,6 +19,7 @@
 #include "dos/dos_alias_tables.h"
 #include "host/host_directory.h"
 #include "host/host_drives.h"
+#include "dos/long_names.h"
 #include "fuzz_support.h"
 
 namespace {
@@ -96,12 +99,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::filesystem::remove_all(dir, ignored);
   fuzz::MakeDir(dir);
   for (const std::string& name : names) fuzz::WriteFile(dir + "/" + name, "");
+  // The drives are not told the host's names are UTF-8.
+  auto shownOf = [&](std::size_t i) {
+    bool twin = false;
+    for (std::size_t j = 0; j < names.size(); j++) twin |= j != i && SameWithoutCase(names[j], names[i]);
+    ShellString text;
+    if (PlainFormOf(names[i]).form != kUpperForm && !twin && LongNameShown(names[i], false, text)) {
+      return std::string(text.View());
+    }
+    return std::string(dos[i].View());
+  };
   // The listing sorts by host bytes as MakeDosNames expects.
+  std::multiset<std::string> expected;
   for (std::size_t i = 0; i < names.size(); i++) {
-    FileEntry entry;
-    std::string pattern = "C:\\NAMES\\" + std::string(dos[i].View());
-    FUZZ_CHECK(drives->FindFirst(pattern, kAttrHidden | kAttrSystem, entry) == kDosOk && entry.Name == dos[i],
-               pattern + " does not find itself in " + shown);
+    std::string name = shownOf(i);
+    expected.insert(name);
+    for (const std::string& typed : {std::string(dos[i].View()), name}) {
+      FileEntry entry;
+      std::string pattern = "C:\\NAMES\\" + typed;
+      FUZZ_CHECK(drives->FindFirst(pattern, kAttrHidden | kAttrSystem, entry) == kDosOk && entry.Name == name,
+                 pattern + " does not find \"" + fuzz::Shown(names[i]) + "\" in " + shown);
+    }
   }
   std::multiset<std::string> listed;
   FileEntry entry;
@@ -109,7 +127,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
        status == kDosOk && listed.size() <= names.size() + 2; status = drives->FindNext(entry)) {
     listed.insert(std::string(entry.Name.View()));
   }
-  std::multiset<std::string> expected(seen.begin(), seen.end());
   expected.insert(".");
   expected.insert("..");
   FUZZ_CHECK(listed == expected, "*.* does not list each name once in " + shown);

@@ -1,11 +1,11 @@
-// DOS 8.3 matching: a pattern and a name (split at the first 0 byte).
-// Letter case never matters; a valid name matches itself, its wildcard
-// forms and "*.*"; "*" matches exactly the names without an extension; two
-// valid names without wildcards match only when they are the same name.
+// DOS matching: a pattern and a name (split at the first 0 byte). Letter
+// case never matters; a name without wildcards matches itself, its
+// wildcard forms and "*.*"; "*" matches exactly the names without an
+// extension; two names without wildcards match only when they are the
+// same name but for case.
 #include <cstdint>
 #include <string>
 
-#include "dos/dos_aliases.h"
 #include "dos/dos_pattern.h"
 #include "fuzz_support.h"
 
@@ -34,13 +34,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   bool match = MatchesDosPattern(pattern, name);
   FUZZ_CHECK(MatchesDosPattern(Cased(pattern, true), Cased(name, false)) == match, "case counts for " + shown);
   FUZZ_CHECK(MatchesDosPattern(Cased(pattern, false), Cased(name, true)) == match, "case counts for " + shown);
-  char spread[11];
-  SpreadDosName(pattern, spread);
-  FUZZ_CHECK(MatchesSpread(spread, name) == match, shown);
 
   std::string upperName = Cased(name, true);
-  if (!IsValidDosName(upperName)) return 0;
-  std::size_t dot = upperName.find('.');
+  // A dot at the end stands for no extension ("A." is "A"): no name ends so.
+  if (upperName.empty() || HasWildcards(upperName) || upperName.back() == '.') return 0;
+  std::size_t dot = upperName.rfind('.');
   std::string base = upperName.substr(0, dot);
   std::string ext = dot == std::string::npos ? std::string() : upperName.substr(dot + 1);
 
@@ -50,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FUZZ_CHECK(MatchesDosPattern(base + ".*", name), shown);
   if (!ext.empty()) FUZZ_CHECK(MatchesDosPattern("*." + ext, name), shown);
   // "?" also matches no character at all, at the end of a part.
-  if (base.size() < 8) FUZZ_CHECK(MatchesDosPattern(base + "?" + (ext.empty() ? "" : "." + ext), name), shown);
+  FUZZ_CHECK(MatchesDosPattern(base + "?" + (ext.empty() ? "" : "." + ext), name), shown);
   // Any of the name's characters may stand as "?"; the pattern's bytes say which.
   std::string questioned = upperName;
   for (std::size_t i = 0; i < questioned.size(); i++) {
@@ -59,8 +57,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FUZZ_CHECK(MatchesDosPattern(questioned, name), "\"" + questioned + "\" against " + shown);
 
   std::string upperPattern = Cased(pattern, true);
-  if (IsValidDosName(upperPattern)) {
-    FUZZ_CHECK(match == (upperPattern == upperName), "two valid names: " + shown);
+  if (!upperPattern.empty() && !HasWildcards(upperPattern) && upperPattern.back() != '.') {
+    FUZZ_CHECK(match == (upperPattern == upperName), "two names: " + shown);
   }
   return 0;
 }

@@ -22,7 +22,11 @@ TEST(DosPattern, MatchesAsDosDoes) {
       {"?", "A", true},            {"?", "AB", false},         {"A*.Q*", "ABC.QC", true},
       {"A*B.QC", "AXYZ.QC", true},  // the rest of a part after "*" is ignored
       {"PROGS.DAT", "PROGS.DAT", true}, {"PROGS.DAT", "PROGS.DA", false},
-      {"TOOLONGNAME.QC", "TOOLONGN.QC", true},  // DOS keeps eight
+      // Long names are compared whole, split at their last dot.
+      {"TOOLONGNAME.QC", "TOOLONGN.QC", false}, {"TOOLONGN.QC", "TOOLONGNAME.QC", false},
+      {"MONSTER_*.QC", "MONSTER_BABOON.QC", true}, {"*.QC", "A.B.QC", true}, {"A.*", "A.B.QC", false},
+      {"A.B.*", "A.B.QC", true},   {"*", "A.B.QC", false},     {"*", ".GIT", false},
+      {"MONSTER_BAB??N.QC", "MONSTER_BABOON.QC", true}, {"*.Q?", "EXTRAS_LONG_NAME.QC", true},
       {"*.", "PROGS", true},       {"*.", "PROGS.SRC", false}, {".", ".", true},
       {"..", ".", false},          {"*.*", "..", true},
       // Letter case plays no part on either side.

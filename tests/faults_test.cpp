@@ -236,6 +236,7 @@ TEST(Faults, TalmexIniThatIsOdd) {
     int exitCode;
     std::string lastLine;
     std::string iniAfter;  // as left on disk
+    bool tooLong = false;  // line 1 refused whole, the Quake directory asked for
   };
   const Case cases[] = {
       // Counts as absent: the shell asks for QUAKE.EXE; the rewrite then
@@ -255,11 +256,14 @@ TEST(Faults, TalmexIniThatIsOdd) {
       // cannot change into that directory.
       {"a NUL in line 1", std::string("C:\\QUAKE\x00\x01\r\n", 12), kFile, "mymod\rlist\r", 3,
        "Runtime error 003 at 0120:0101.", std::string("C:\\QUAKE\x00\x01\r\n", 12)},
-      // Cut at 255 characters and the rest skipped, without a line end too.
-      {"one line of a megabyte", "C:\\QUAKE\\" + megabyte + "\r\n", kFile, "mymod\r\r", 0,
-       std::string(kFarewellEnd.substr(0, kFarewellEnd.size() - 2)), "C:\\QUAKE\\" + megabyte + "\r\n"},
-      {"a megabyte without a line end", megabyte, kFile, "mymod\rlist\r", 3, "Runtime error 003 at 0120:0101.",
-       megabyte},
+      // Never cut into another directory's name, without a line end too:
+      // refused, and the Quake directory asked for as without the file.
+      {"one line of a megabyte", "C:\\QUAKE\\" + megabyte + "\r\n", kFile, "c:\\quake\rmymod\rq\r", 0,
+       std::string(kFarewellEnd.substr(0, kFarewellEnd.size() - 2)), usual, true},
+      {"a megabyte without a line end", megabyte, kFile, "c:\\quake\rmymod\rq\r", 0,
+       std::string(kFarewellEnd.substr(0, kFarewellEnd.size() - 2)), usual, true},
+      {"line 1 of 256 characters", "C:\\" + std::string(253, 'Q') + "\r\n", kFile, "c:\\quake\rmymod\rq\r", 0,
+       std::string(kFarewellEnd.substr(0, kFarewellEnd.size() - 2)), usual, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -288,7 +292,9 @@ TEST(Faults, TalmexIniThatIsOdd) {
       EXPECT_EQ(fs::status(tree.Path("home/TALMEX.INI")).type(),
                 c.kind == kDirectory ? fs::file_type::directory : fs::file_type::fifo);
     } else {
-      EXPECT_FALSE(HasLine(result.out, "QUAKE.EXE not found...")) << result.out;
+      EXPECT_EQ(HasLine(result.out, "QUAKE.EXE not found..."), c.tooLong) << result.out;
+      EXPECT_EQ(HasLine(result.out, "TALMEX.INI, line 1: longer than the 255 characters of a DOS path."), c.tooLong)
+          << result.out;
       EXPECT_TRUE(tree.Read("home/TALMEX.INI") == c.iniAfter) << "TALMEX.INI left with "
                                                                << tree.Read("home/TALMEX.INI").size() << " bytes";
     }

@@ -182,25 +182,36 @@ TEST(PatchSelection, JoinsTheAnswerToTheQuakeDirectory) {
 // An answer with a drive letter is joined like any other and never verifies;
 // the empty answer then ends the run with the farewell.
 TEST(PatchSelection, EmptyAnswerEndsWithTheFarewell) {
+  // C:\QUAKE and 27 levels make 251 characters, 20 of them in TALMEX.INI
+  // and 7 typed; with \PROGS.SRC the name passes the 255 of a DOS path,
+  // and a cut one would name another: the answer is refused with a line
+  // that says so.
+  std::string deepIni = "C:\\QUAKE", deepAnswer, deepHost;
+  for (int level = 1; level <= 27; level++) {
+    std::string name = "level" + std::string(level < 10 ? "00" : "0") + std::to_string(level);
+    if (level <= 20) deepIni += "\\" + name;
+    if (level > 20) deepAnswer += (level > 21 ? "\\" : "") + name;
+    deepHost += (level > 1 ? "/" : "") + name;
+  }
+  deepIni += "\r\n";
+  deepAnswer += "\r\r";
   struct Case {
     const char* what;
     const char* cwd;
     const char* ini;  // nullptr: none
     const char* answers;
+    bool refused = false;
   } cases[] = {
       {"TALMEX.INI present", "home", "c:\\quake\r\nc:\\quake\\other\r\n", "\r"},
       {"after a full path as answer", "home", "C:\\QUAKE\r\n", "c:\\quake\\mypatch\r\r"},
       {"no TALMEX.INI, in the Quake directory", "quake", nullptr, "\r"},
-      // C:\QUAKE and seven levels make 71 characters; with \PROGS.SRC the
-      // name is longer than DOS takes, so the search finds nothing.
-      {"a patch directory longer than 69 characters", "home", "C:\\QUAKE\r\n",
-       "level001\\level002\\level003\\level004\\level005\\level006\\level007\r\r"},
+      {"a patch directory of 251 characters", "home", deepIni.c_str(), deepAnswer.c_str(), true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     DosTree tree;
     AddUsualWorld(tree);
-    AddPatch(tree, "quake/level001/level002/level003/level004/level005/level006/level007", "", {});
+    AddPatch(tree, "quake/" + deepHost, "", {});
     std::remove(tree.Path("home/TALMEX.INI").c_str());
     if (c.ini) tree.File(std::string(c.cwd) + "/TALMEX.INI", c.ini);
     TalmexRun run = RunIn(tree, c.cwd, c.answers);
@@ -209,6 +220,11 @@ TEST(PatchSelection, EmptyAnswerEndsWithTheFarewell) {
     EXPECT_EQ(result.exitCode, 0) << result.out << result.err;
     EXPECT_EQ(Screens(result.out).back(), kFarewell);
     EXPECT_EQ(result.out.find("Searching for .QC files...."), std::string::npos);
+    // Lines wrap at the screen's edge.
+    std::string unwrapped = result.out;
+    for (std::size_t at; (at = unwrapped.find("\r\n")) != std::string::npos;) unwrapped.erase(at, 2);
+    EXPECT_EQ(unwrapped.find(": longer than the 255 characters of a DOS path.") != std::string::npos, c.refused)
+        << result.out;
     if (c.ini) {
       EXPECT_EQ(tree.Read(std::string(c.cwd) + "/TALMEX.INI"), c.ini);
     } else {

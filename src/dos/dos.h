@@ -6,6 +6,9 @@
 #include "dos/file_entry.h"
 #include "dos/shell_string.h"
 
+// The most of a command tail DOS hands a program.
+inline constexpr std::size_t kTailCapacity = 126;
+
 // 0 for success, otherwise the DOS error number.
 using DosStatus = std::uint16_t;
 

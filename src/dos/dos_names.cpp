@@ -48,6 +48,30 @@ ShellString ExpandName(DosServices& dos, const ShellString& name) {
   return result;
 }
 
+bool ExpandWhole(DosServices& dos, const ShellString& name, ShellString& full) {
+  std::string_view rest = name.View();
+  char drive = dos.CurrentDrive();
+  if (StartsWithDrive(rest)) {
+    drive = UpperChar(rest[0]);
+    rest.remove_prefix(2);
+  }
+  std::size_t length = 2 + rest.size();
+  if (rest.empty() || rest[0] != '\\') {
+    ShellString current;
+    if (dos.CurrentDirOfDrive(drive, current) != kDosOk) current.Clear();
+    length += 1 + current.Length() + (current.Empty() ? 0 : 1);
+  }
+  if (length > ShellString::kCapacity) return false;
+  full = ExpandName(dos, name);
+  return true;
+}
+
+void SayTooLong(DosServices& dos, std::string_view what) {
+  dos.Write(what);
+  dos.Write(": longer than the 255 characters of a DOS path.");
+  dos.EndLine();
+}
+
 ShellString GetCurrentDir(DosServices& dos) {
   ShellString directory;
   char drive = dos.CurrentDrive();

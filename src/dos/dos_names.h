@@ -9,6 +9,14 @@
 // directory of its drive; "." and ".." are folded, never removing the drive.
 ShellString ExpandName(DosServices& dos, const ShellString& name);
 
+// The full name as ExpandName gives it, false where the name and the
+// current directory in front of it pass the 255 characters a full name
+// holds (dots not yet folded): a cut name names another file.
+bool ExpandWhole(DosServices& dos, const ShellString& name, ShellString& full);
+
+// The message for a name refused so, on a line of its own.
+void SayTooLong(DosServices& dos, std::string_view what);
+
 // Drive, colon, backslash and the current directory: C:\QUAKE, or C:\.
 ShellString GetCurrentDir(DosServices& dos);
 

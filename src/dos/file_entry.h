@@ -8,7 +8,7 @@
 // the services fill it, the shell never reads it.
 struct SearchState {
   ShellString directory;         // full DOS path of the searched directory
-  char pattern[11] = {};         // the last component, spread to 8 + 3 as DOS compares it
+  ShellString pattern;           // the last component
   std::uint8_t mask = 0;
   std::uint32_t next = 0;        // position of the next entry to look at
   std::uint32_t number = 0;      // the services' own mark for the directory, 0 for none
@@ -29,7 +29,8 @@ struct FileEntry {
   std::uint8_t Attr = 0;
   std::uint32_t Time = 0;   // DOS packed stamp: date high, time low
   std::uint32_t Size = 0;
-  FixedString<12> Name;
+  // The name the shell shows: a long name whole, else its 8.3 name.
+  ShellString Name;
 };
 
 struct DosDateTime {

@@ -7,6 +7,7 @@
 #include <span>
 
 #include "dos/dos_alias_tables.h"
+#include "dos/long_names.h"
 #include "dos/text.h"
 
 namespace {
@@ -184,25 +185,33 @@ void SortHostNames(KeyedName* first, KeyedName* last, std::size_t offset, std::s
 
 // The DOS names that earlier, which still exist in fresh, had and have
 // no more. Both are in host byte order, and a host name's DOS name
-// follows from its form alone, so a walk side by side compares forms.
+// follows from its form alone, so a walk side by side compares forms. A
+// long name shown whole loses that only to a new twin in case.
 std::vector<HostListing::GivenName> GivenNames(const HostListing& earlier, const HostListing& fresh) {
   std::vector<HostListing::GivenName> given;
   for (const HostListing::GivenName& name : earlier.given) {
     int now = fresh.FindHost(name.hostName);
-    if (now >= 0 && (fresh.entries[now].form == kNoDosName || fresh.DosName(now) != name.dosName)) given.push_back(name);
+    if (now < 0) continue;
+    ShellString shown;
+    bool same = (fresh.entries[now].form != kNoDosName && fresh.DosName(now) == name.dosName) ||
+                (fresh.ShowsLong(now, false, &shown) && shown == name.dosName);
+    if (!same) given.push_back(name);
   }
-  for (std::size_t i = 0, j = 0; i < earlier.entries.size() && j < fresh.entries.size();) {
-    std::string_view was = earlier.HostName(i), is = fresh.HostName(j);
-    if (was < is) {
-      i++;
-    } else if (is < was) {
-      j++;
-    } else {
+  std::size_t i = 0;
+  for (std::size_t j = 0; j < fresh.entries.size(); j++) {
+    std::string_view is = fresh.HostName(j);
+    while (i < earlier.entries.size() && earlier.HostName(i) < is) i++;
+    if (i < earlier.entries.size() && earlier.HostName(i) == is) {
       if (earlier.entries[i].form != fresh.entries[j].form && earlier.entries[i].form != kNoDosName) {
-        given.push_back({earlier.DosName(i), std::string(was)});
+        given.push_back({std::string(earlier.DosName(i).View()), std::string(is)});
       }
-      i++;
-      j++;
+      continue;
+    }
+    // A new name: the one it is alike to in case was shown whole.
+    HostListing::CaseMatches twin = earlier.FindWithoutCase(is);
+    ShellString shown;
+    if (twin.count == 1 && earlier.ShowsLong(twin.first, true, &shown)) {
+      given.push_back({std::string(shown.View()), std::string(earlier.HostName(twin.first))});
     }
   }
   return given;
@@ -222,7 +231,7 @@ FixedString<12> HostListing::DosName(std::size_t at) const { return DosNameOf(Ho
 int HostListing::Find(std::string_view component) const {
   if (entries.empty()) return -1;
   for (const GivenName& name : given) {
-    if (SameWithoutCase(name.dosName.View(), component)) return FindHost(name.hostName);
+    if (SameWithoutCase(name.dosName, component)) return FindHost(name.hostName);
   }
   std::uint32_t hash = HashOf(component);
   // Only a component with a tilde can be an alias: the others are never
@@ -246,22 +255,50 @@ int HostListing::Find(std::string_view component) const {
   // form with another and so names nothing. Components are path parts,
   // never longer than a ShellString holds.
   if (IsValidDosName(UpperText(ShellString(component)).View())) return -1;
-  if (int exact = FindHost(component); exact >= 0) return entries[exact].form == kNoDosName ? -1 : exact;
-  // Two names equal to it without case: neither is sure, so nothing. The
-  // entries lie in byte order: those that begin as it does in some case
-  // lie in runs, followed byte by byte (a letter splits a run in two at
-  // most), as few as the names that fit so far. No table of every name.
-  // A name's byte at i, its NUL past its end, where a shorter name sorts:
-  // every name of a run is as long as the bytes it matched, as no host
-  // name holds a NUL.
-  if (component.find('\0') != std::string_view::npos) return -1;
+  // A long name is itself where it is shown so, even past the last alias.
+  auto named = [&](int at) { return at >= 0 && (entries[at].form != kNoDosName || ShowsLong(at, true)) ? at : -1; };
+  if (int exact = FindHost(component); exact >= 0) return named(exact);
+  // Two names equal to it without case: neither is sure, so nothing.
+  CaseMatches matches = FindWithoutCase(component);
+  return matches.count == 1 ? named(matches.first) : -1;
+}
+
+HostListing::CaseMatches HostListing::FindWithoutCase(std::string_view text) const {
+  CaseMatches matches;
+  if (entries.empty() || text.empty() || text.find('\0') != std::string_view::npos) return matches;
+  // Past a share of lookups the table of every name pays for itself: a
+  // listing of the Quake directory is asked for every long name in it.
+  if (byFolded.empty() && ++slowLookups > entries.size() / 64 + 8) {
+    byFolded = PlaceTableFor(entries.size());
+    std::size_t mask = byFolded.size() - 1;
+    for (std::size_t i = 0; i < entries.size(); i++) {
+      std::size_t at = HashOf(HostName(i)) & mask;
+      while (byFolded[at] != 0) at = (at + 1) & mask;
+      byFolded[at] = static_cast<std::uint32_t>(i + 1);
+    }
+  }
+  auto take = [&](std::size_t at) {
+    if (matches.count++ == 0) matches.first = static_cast<int>(at);
+  };
+  if (!byFolded.empty()) {
+    std::size_t mask = byFolded.size() - 1;
+    for (std::size_t at = HashOf(text) & mask; byFolded[at] != 0 && matches.count < 2; at = (at + 1) & mask) {
+      if (SameWithoutCase(HostName(byFolded[at] - 1), text)) take(byFolded[at] - 1);
+    }
+    return matches;
+  }
+  // The entries lie in byte order: those that begin as it does in some
+  // case lie in runs, followed byte by byte (a letter splits a run in two
+  // at most), as few as the names that fit so far. A name's byte at i,
+  // its NUL past its end, where a shorter name sorts: every name of a run
+  // is as long as the bytes it matched, as no host name holds a NUL.
   auto byteAt = [&](const HostDirEntry& e, std::size_t i) {
     return static_cast<int>(static_cast<unsigned char>(names[e.nameAt + i]));
   };
   using Run = std::pair<std::size_t, std::size_t>;
   std::vector<Run> runs{{0, entries.size()}}, next;
-  for (std::size_t i = 0; i < component.size() && !runs.empty(); i++) {
-    int upper = static_cast<unsigned char>(UpperChar(component[i]));
+  for (std::size_t i = 0; i < text.size() && !runs.empty(); i++) {
+    int upper = static_cast<unsigned char>(UpperChar(text[i]));
     int cases[2] = {upper, upper + 0x20};
     next.clear();
     for (auto [low, high] : runs) {
@@ -274,14 +311,31 @@ int HostListing::Find(std::string_view component) const {
     }
     runs.swap(next);
   }
-  // A run's shortest name comes first: the one of the component's length.
-  int found = -1;
+  // A run's shortest name comes first: the one of the text's length.
   for (auto [low, high] : runs) {
-    if (names[entries[low].nameAt + component.size()] != '\0') continue;
-    if (found >= 0) return -1;
-    found = static_cast<int>(low);
+    if (names[entries[low].nameAt + text.size()] == '\0') take(low);
   }
-  return found >= 0 && entries[found].form == kNoDosName ? -1 : found;
+  return matches;
+}
+
+bool HostListing::ShowsLong(std::size_t at, bool unique, ShellString* shown) const {
+  std::uint32_t form = entries[at].form;
+  if (form == kUpperForm) return false;
+  std::string_view host = HostName(at);
+  // An 8.3 name in any case keeps the DOS name of the rule, as it always did.
+  if (form != kPlainAlias && host.size() <= 12 && PlainFormOf(host).form == kUpperForm) return false;
+  ShellString text;
+  if (!LongNameShown(host, utf8, text)) return false;
+  // Twins in case share their plain form, so a name that has it has none.
+  if (!unique && form != kPlainAlias && FindWithoutCase(host).count > 1) return false;
+  if (shown) *shown = text;
+  return true;
+}
+
+ShellString HostListing::ShownName(std::size_t at) const {
+  ShellString shown;
+  if (ShowsLong(at, false, &shown)) return shown;
+  return ShellString(DosName(at).View());
 }
 
 int HostListing::FindHost(std::string_view hostName) const {
@@ -404,6 +458,7 @@ const HostListing* HostDirectoryCache::Get(const std::string& hostDir) {
   fresh.byDosName = std::move(byDosName);
   fresh.byAlias = std::move(byAlias);
   fresh.anyDirectory = anyDirectory;
+  fresh.utf8 = utf8_;
   if (!c.listing.entries.empty()) fresh.given = GivenNames(c.listing, fresh);
   for (const HostListing::GivenName& name : fresh.given) {
     c.bytes += sizeof(name) + name.hostName.size();
@@ -411,6 +466,14 @@ const HostListing* HostDirectoryCache::Get(const std::string& hostDir) {
   }
   c.listing = std::move(fresh);
   return &c.listing;
+}
+
+void HostDirectoryCache::SetUtf8(bool on) {
+  if (on == utf8_) return;
+  utf8_ = on;
+  cache_.clear();
+  std::fill(std::begin(recent_), std::end(recent_), nullptr);
+  heldBytes_ = 0;
 }
 
 void HostDirectoryCache::Keep(const std::string& hostDir) {

@@ -24,23 +24,46 @@ struct HostListing {
   // DOS name now (a sibling took their plain form away): what the shell
   // showed or stored keeps naming its entry until the run ends.
   struct GivenName {
-    FixedString<12> dosName;
+    std::string dosName;  // an alias, or a long name in capitals
     std::string hostName;
   };
   std::vector<GivenName> given;
   // False only where no entry can be a directory (nor a link to one).
   bool anyDirectory = true;
+  // The host spells its names in UTF-8: a long name with letters past
+  // ASCII can be shown in the console's code page.
+  bool utf8 = false;
 
   std::string_view HostName(std::size_t at) const {
     return NameAt(names.data() + entries[at].nameAt, entries[at].nameLength);
   }
+  // The 8.3 name of the rule in dos/dos_aliases.h; empty for none.
   FixedString<12> DosName(std::size_t at) const;
+  // The name the DOS view shows: a long name whole in capitals where a
+  // long-name path can carry it and no other name of the directory is
+  // alike but for case (dos/long_names.h), else its DOS name.
+  ShellString ShownName(std::size_t at) const;
+  // Whether it is shown by its long name, and that name; unique where the
+  // caller knows the name has no twin in case.
+  bool ShowsLong(std::size_t at, bool unique, ShellString* shown = nullptr) const;
   // Lookup of a component: its DOS name, else its host name (exact, then
   // without regard to case where only one is so). -1 when nothing matches,
   // and for an entry without a DOS name.
   int Find(std::string_view component) const;
   // Exact host name only. -1 when absent.
   int FindHost(std::string_view hostName) const;
+  // The names equal to text without regard to case: the first, and how
+  // many (up to 2).
+  struct CaseMatches {
+    int first = -1;
+    int count = 0;
+  };
+  CaseMatches FindWithoutCase(std::string_view text) const;
+
+ private:
+  // Every name by HashOf, made once a listing is asked often enough.
+  mutable std::vector<std::uint32_t> byFolded;
+  mutable std::size_t slowLookups = 0;
 };
 
 
@@ -76,6 +99,9 @@ class HostDirectoryCache {
   // are used again and again, however many others a command walks through:
   // they are never given up to make room.
   void Keep(const std::string& hostDir);
+  // Whether the host spells names in UTF-8; set before the first read.
+  // Listings read before are read again: their shown names follow from it.
+  void SetUtf8(bool on);
 
  private:
   struct Cached {
@@ -100,6 +126,7 @@ class HostDirectoryCache {
   std::uint64_t call_ = 1;
   std::uint64_t checks_ = 1;
   bool perCommand_ = false;
+  bool utf8_ = false;
   std::uint64_t reads_ = 0;
   // The names and their lengths read last, their room kept for the next
   // read: "L" reads thousands of small directories.

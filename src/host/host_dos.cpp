@@ -26,6 +26,17 @@ HostDos::HostDos(int argc, char** argv) {
   drives_.CheckPerCommand();
 }
 
+void HostDos::StartConsole() {
+  console_.Start();
+  drives_.SetUtf8Names(os::HostNamesAreUtf8(console_.Utf8()));
+  // Every full name of the run starts from here: one DOS cannot hold
+  // whole would be cut into another directory's.
+  ShellString here;
+  if (drives_.CurrentDirOfDrive(drives_.CurrentDrive(), here) != kDosOk) {
+    os::EndShell(2, "talmex: the working directory is longer than the 255 characters of a DOS path\n");
+  }
+}
+
 DosStatus HostDos::FindFirst(const ShellString& pattern, std::uint8_t mask, FileEntry& entry) {
   return drives_.FindFirst(pattern.View(), mask, entry);
 }

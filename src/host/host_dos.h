@@ -53,10 +53,7 @@ class HostDos final : public DosServices {
   [[noreturn]] void EndProgram(int exitCode) override;
 
   // Starts the console; called once the command line has been looked at.
-  void StartConsole() {
-    console_.Start();
-    drives_.SetUtf8Names(os::HostNamesAreUtf8(console_.Utf8()));
-  }
+  void StartConsole();
 
  private:
   HostDrives drives_;

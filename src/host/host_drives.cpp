@@ -91,7 +91,10 @@ DosStatus HostDrives::CurrentDirOfDrive(char drive, ShellString& directory) {
   dosDrive.Append(':');
   Walk walk;
   WalkTo(dosDrive.View(), walk);
-  directory = DosPathBelow(walk.drive, walk.hostParts);
+  std::string below = DosPathBelow(walk.drive, walk.hostParts);
+  // Room for "C:\" in front: a full name is never cut.
+  if (below.size() > kDosCurrentDirLimit) return kDosPathNotFound;
+  directory = below;
   return kDosOk;
 }
 
@@ -117,6 +120,8 @@ DosStatus HostDrives::ChangeDir(std::string_view path) {
     DosStatus status = WalkTo(target.View(), walk);
     if (status != kDosOk) return status == kDosFileNotFound ? DosStatus{kDosPathNotFound} : status;
     if (!IsDirectory(walk.hostDir)) return kDosPathNotFound;
+    // A current directory DOS cannot name whole is refused.
+    if (DosPathBelow(drive, walk.hostParts).size() > kDosCurrentDirLimit) return kDosPathNotFound;
     d.current.clear();
     for (const auto& p : walk.hostParts) d.current += "/" + p;
   }

@@ -51,7 +51,10 @@ class HostDrives {
   std::optional<std::string> HostWord(std::string_view word);
 
   // On a UTF-8 host, typed names (code page 437) go to it in UTF-8.
-  void SetUtf8Names(bool on) { utf8Names_ = on; }
+  void SetUtf8Names(bool on) {
+    utf8Names_ = on;
+    directories_.SetUtf8(on);
+  }
   // See HostDirectoryCache: directories checked once in a command, not in
   // every service, and where a command begins.
   void CheckPerCommand() { directories_.CheckPerCommand(); }
@@ -84,7 +87,8 @@ class HostDrives {
   int FindInListing(const HostListing& listing, std::string_view component) const;
   std::string NewHostName(std::string_view component) const;
   DosStatus NextMatch(FileEntry& entry);
-  ShellString DosPathBelow(char drive, const std::vector<std::string>& hostParts);
+  // Whole, however long: the callers refuse what DOS cannot hold.
+  std::string DosPathBelow(char drive, const std::vector<std::string>& hostParts);
 
   // The host directories of the latest searches with wildcards: FindNext
   // goes on in the directory FindFirst found, as DOS does, without walking

@@ -11,7 +11,9 @@
 
 // The services take a DOS name of at most this many characters; a longer
 // one is never cut and acted on.
-inline constexpr std::size_t kDosNameLimit = 79;
+inline constexpr std::size_t kDosNameLimit = 255;
+// A current directory below its drive's "C:\": the full name holds 255.
+inline constexpr std::size_t kDosCurrentDirLimit = kDosNameLimit - 3;
 
 // The components of a path with "\" or "/" between them, empty ones left out.
 std::vector<std::string_view> SplitComponents(std::string_view path);

@@ -49,18 +49,19 @@ bool HoldsPrograms(HostDrives& drives, const std::string& dosDir) {
 
 // The DOS names of host components below a drive's root, joined with
 // backslashes; a component that is gone shows its host name upper-cased.
-ShellString HostDrives::DosPathBelow(char drive, const std::vector<std::string>& hostParts) {
+std::string HostDrives::DosPathBelow(char drive, const std::vector<std::string>& hostParts) {
   const std::string& root = drives_[drive - 'A'].root;
   std::vector<std::string> at;
-  ShellString path;
+  std::string path;
   for (const std::string& part : hostParts) {
     const HostListing* listing = directories_.Get(JoinHost(root, at));
     int found = listing ? listing->FindHost(part) : -1;
-    if (!at.empty()) path.Append('\\');
-    if (found >= 0 && listing->entries[found].form != kNoDosName) {
-      path.Append(listing->DosName(found).View());
+    if (!at.empty()) path += '\\';
+    ShellString shown = found >= 0 ? listing->ShownName(found) : ShellString();
+    if (!shown.Empty()) {
+      path += shown.View();
     } else {
-      for (char c : part) path.Append(UpperChar(c));
+      for (char c : part) path += UpperChar(c);
     }
     at.push_back(part);
   }
@@ -113,7 +114,9 @@ std::optional<std::string> HostDrives::DosPathOf(const std::string& hostPath) {
   for (std::string_view part : SplitComponents(rest)) parts.emplace_back(part);
   std::string result(1, static_cast<char>('A' + best));
   result += ":\\";
-  result += DosPathBelow(static_cast<char>('A' + best), parts).View();
+  result += DosPathBelow(static_cast<char>('A' + best), parts);
+  // Never cut: a cut path names another directory.
+  if (result.size() > ShellString::kCapacity) return std::nullopt;
   return result;
 }
 

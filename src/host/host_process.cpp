@@ -2,13 +2,6 @@
 
 #include "host/os_process.h"
 
-namespace {
-
-// DOS hands a program at most 126 characters of command tail.
-constexpr std::size_t kTailLimit = 126;
-
-}  // namespace
-
 std::vector<std::string> SplitTail(std::string_view tail) {
   std::vector<std::string> words;
   std::size_t i = 0;
@@ -38,7 +31,7 @@ DosStatus RunHostProgram(HostDrives& drives, std::string_view program, std::stri
   if (where.status != kDosOk) return where.status;
   if (!os::IsProgramFile(where.hostPath)) return kDosAccessDenied;
 
-  std::vector<std::string> words = SplitTail(tail.substr(0, kTailLimit));
+  std::vector<std::string> words = SplitTail(tail.substr(0, kTailCapacity));
   for (std::string& word : words) {
     std::optional<std::string> host = drives.HostWord(word);
     // A path that lies on no drive never reaches the host as typed.

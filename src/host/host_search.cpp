@@ -19,7 +19,7 @@ std::uint32_t DosStamp(const os::LocalTime& local) {
 
 // Fills the entry from the host; false when the entry cannot be seen (a
 // dangling link) or the mask leaves it out.
-bool FillEntry(const std::string& hostPath, std::string_view hostName, const FixedString<12>& dosName,
+bool FillEntry(const std::string& hostPath, std::string_view hostName, const ShellString& dosName,
                std::uint8_t mask, FileEntry& entry) {
   os::EntryInfo info;
   if (!os::StatEntry(hostPath, hostName, info)) return false;
@@ -70,7 +70,7 @@ DosStatus HostDrives::FindFirst(std::string_view pattern, std::uint8_t mask, Fil
     if (at < 0) return kDosFileNotFound;
     std::string_view hostName = listing->HostName(at);
     FileEntry found = entry;
-    if (!FillEntry(HostChild(hostDir, hostName), hostName, listing->DosName(at), mask, found)) {
+    if (!FillEntry(HostChild(hostDir, hostName), hostName, listing->ShownName(at), mask, found)) {
       return kDosFileNotFound;
     }
     found.search.active = false;
@@ -83,8 +83,10 @@ DosStatus HostDrives::FindFirst(std::string_view pattern, std::uint8_t mask, Fil
   s.directory.Clear();
   s.directory.Append(walk.drive);
   s.directory.Append(":\\");
-  s.directory.Append(DosPathBelow(walk.drive, walk.hostParts).View());
-  SpreadDosName(last, s.pattern);
+  std::string below = DosPathBelow(walk.drive, walk.hostParts);
+  if (below.size() > kDosCurrentDirLimit) return kDosPathNotFound;
+  s.directory.Append(below);
+  s.pattern = last;
   s.mask = mask;
   s.next = walk.hostParts.empty() ? 2 : 0;  // a drive's root has no "." and ".."
   s.active = true;
@@ -121,13 +123,15 @@ DosStatus HostDrives::NextMatch(FileEntry& entry) {
   while (s.next < listing->entries.size() + 2) {
     std::uint32_t at = s.next++;
     if (at < 2) {
-      FixedString<12> dots = at == 0 ? "." : "..";
+      ShellString dots = at == 0 ? "." : "..";
       std::string host = at == 0 ? hostDir : HostChild(hostDir, "..");
-      if (MatchesSpread(s.pattern, dots.View()) && FillEntry(host, dots.View(), dots, s.mask, entry)) return kDosOk;
+      if (MatchesDosPattern(s.pattern, dots) && FillEntry(host, dots.View(), dots, s.mask, entry)) return kDosOk;
       continue;
     }
-    FixedString<12> dosName = listing->DosName(at - 2);
-    if (dosName.Empty() || !MatchesSpread(s.pattern, dosName.View())) continue;
+    // Patterns match the name shown; the alias of a long name finds it
+    // only when typed whole.
+    ShellString dosName = listing->ShownName(at - 2);
+    if (dosName.Empty() || !MatchesDosPattern(s.pattern, dosName)) continue;
     std::string_view hostName = listing->HostName(at - 2);
     if (FillEntry(HostChild(hostDir, hostName), hostName, dosName, s.mask, entry)) return kDosOk;
   }

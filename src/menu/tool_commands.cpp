@@ -97,9 +97,18 @@ int FindInTable(DosServices& dos, const QcFileTable& table, const ShellString& a
 }  // namespace
 
 void LaunchTool(DosServices& dos, const ShellString& tail, PathString program) {
-  // The expanded name goes over whole: the services refuse what is too long
-  // rather than start a cut name.
-  ShellString expanded = ExpandName(dos, program);
+  // A cut name is another file: what DOS cannot hand over whole is refused.
+  ShellString expanded;
+  if (!ExpandWhole(dos, program, expanded)) {
+    SayTooLong(dos, program);
+    WaitForEnter(dos);
+    return;
+  }
+  if (tail.Length() > kTailCapacity) {
+    WriteLine(dos, tail + ": longer than the 126 characters DOS hands a program.");
+    WaitForEnter(dos);
+    return;
+  }
   RunChild(dos, expanded, tail);
 }
 
@@ -132,7 +141,12 @@ void Compile(DosServices& dos, const ShellPaths& paths, bool ProgsDatPresent) {
   dos.ClearScreen();
   WriteLine(dos, "Running QuakeC Compilier...");
   // A bare name means the compiler of whatever patch directory is current.
-  ShellString program = ExpandName(dos, paths.CompilerPath);
+  ShellString program;
+  if (!ExpandWhole(dos, paths.CompilerPath, program)) {
+    SayTooLong(dos, paths.CompilerPath);
+    WaitForEnter(dos);
+    return;
+  }
   RunChild(dos, program, "");
   if (ProgsDatPresent) {
     WriteLine(dos, "QuakeC Compilier finished...");
@@ -178,7 +192,12 @@ void TestInQuake(DosServices& dos, const QcFileTable& table, const ShellPaths& p
   }
   // Full names while the patch directory is current, which the output's
   // path starts from.
-  ShellString output = ExpandName(dos, table.Output);
+  ShellString output;
+  if (!ExpandWhole(dos, table.Output, output)) {
+    SayTooLong(dos, table.Output);
+    WaitForEnter(dos);
+    return;
+  }
   bool inPatchDir = output == ExpandName(dos, kProgsDat);
   ShellString PatchName = LowerName(LastPathPart(paths.PatchDir));
   Check(dos, dos.ChangeDir(paths.QuakeDir), kTestChangeToQuakeDir);

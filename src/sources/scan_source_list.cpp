@@ -116,7 +116,7 @@ bool FindQcFileBelow(DosServices& dos, std::string_view path, ShellString& dosPa
     bool last = cut == std::string_view::npos;
     bool name = !part.empty() && part != "." && part != ".." && part.find_first_of("*?:") == std::string_view::npos;
     if (!name) return false;
-    if (dosPath.Length() + part.size() > PathString::kCapacity) return false;
+    if (dosPath.Length() + part.size() > ShellString::kCapacity) return false;
     FileEntry entry;
     if (dos.FindFirst(dosPath + part, last ? kAttrArchive : kAttrDirectory, entry) != kDosOk) return false;
     if (last) {

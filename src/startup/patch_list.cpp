@@ -13,7 +13,7 @@ void ListPatches(DosServices& dos, ShellString QuakeDir) {
   Check(dos, dos.ChangeDir(QuakeDir), kListChangeDir);
   // What SearchDirList of PROGS.SRC with each entry's full path finds: it
   // tries the Quake directory's own first, which one look serves for all,
-  // then the full name, which the services take up to 79 characters: the
+  // then the full name, which the services take up to 255 characters: the
   // same file by its shorter name from here, the Quake directory.
   bool quakeHolds = IsPlainFile(dos, "PROGS.SRC");
   std::size_t here = GetCurrentDir(dos).Length();
@@ -24,7 +24,7 @@ void ListPatches(DosServices& dos, ShellString QuakeDir) {
     // ID1 is the game's own data, never a patch.
     bool skipped = entry.Name == ".." || entry.Name == "." || entry.Name == "ID1";
     ShellString own = entry.Name.View() + ShellString("\\PROGS.SRC");
-    bool holds = !skipped && (quakeHolds || (here + own.Length() <= PathString::kCapacity && IsPlainFile(dos, own)));
+    bool holds = !skipped && (quakeHolds || (here + own.Length() <= ShellString::kCapacity && IsPlainFile(dos, own)));
     if (holds) WriteLine(dos, entry.Name);
     // Its source folders: one alone is what the game directory's own name
     // selects; beside its own PROGS.SRC, or with others, each goes by its

@@ -15,10 +15,30 @@ bool FileHere(DosServices& dos, const ShellString& name, FileEntry& entry) {
   return dos.FindFirst(name, kAttrArchive, entry) == kDosOk;
 }
 
-// An answer is always a path below the Quake directory.
-ShellString JoinPatch(const ShellString& QuakeDir, const ShellString& answer) {
-  if ((!answer.Empty() && answer[0] == '\\') || QuakeDir.Last() == '\\') return QuakeDir + answer;
-  return QuakeDir + "\\" + answer;
+// An answer is always a path below the Quake directory. False where the
+// path and the name looked for in it would pass what a ShellString holds:
+// a cut path names another directory.
+bool JoinPatch(const ShellString& QuakeDir, const ShellString& answer, ShellString& path) {
+  bool joined = (!answer.Empty() && answer[0] == '\\') || QuakeDir.Last() == '\\';
+  if (QuakeDir.Length() + !joined + answer.Length() + kSourceListName.size() > ShellString::kCapacity) return false;
+  path = joined ? QuakeDir + answer : QuakeDir + "\\" + answer;
+  return true;
+}
+
+// Line 1 of TALMEX.INI, false where it is longer than a ShellString: then
+// it is not used, since cut it would name another directory.
+bool ReadWholeLine(DosServices& dos, TextFile& ini, ShellString& line) {
+  line.Clear();
+  while (true) {
+    bool end = false;
+    Check(dos, dos.AtEnd(ini, end), kIniReadQuakeDir);
+    if (end) return true;
+    char c;
+    Check(dos, dos.ReadChar(ini, c), kIniReadQuakeDir);
+    if (c == '\r' || c == '\n') return true;
+    if (line.Length() == ShellString::kCapacity) return false;
+    line.Append(c);
+  }
 }
 
 void SaveConfig(DosServices& dos, const ShellString& QuakeDir, const ShellString& PatchDir) {
@@ -42,9 +62,13 @@ void LoadConfig(DosServices& dos, ShellString& QuakeDir, ShellString& PatchDir) 
   // Line 1 only, as stored; line 2 is for the reader's eyes.
   TextFile ini;
   Check(dos, dos.OpenText(ini, "TALMEX.INI", TextMode::kRead), kIniOpen);
-  Check(dos, dos.ReadLine(ini, QuakeDir), kIniReadQuakeDir);
+  bool whole = ReadWholeLine(dos, ini, QuakeDir);
   Check(dos, dos.CloseText(ini), kIniCloseRead);
-  SelectPatch(dos, QuakeDir, PatchDir, true);
+  if (!whole) {
+    SayTooLong(dos, "TALMEX.INI, line 1");
+    QuakeDir.Clear();
+  }
+  SelectPatch(dos, QuakeDir, PatchDir, whole);
 }
 
 void SelectPatch(DosServices& dos, ShellString& QuakeDir, ShellString& PatchDir, bool QuakeDirKnown) {
@@ -62,6 +86,13 @@ void SelectPatch(DosServices& dos, ShellString& QuakeDir, ShellString& PatchDir,
       QuakeDir = dos.ReadConsoleLine();
       if (QuakeDir.Empty()) continue;
       // The answer names the directory; QUAKE.EXE is looked for inside it.
+      // The patch's PROGS.SRC will be looked for below it, so room for a
+      // name is kept.
+      if (QuakeDir.Length() + kSourceListName.size() + 2 > ShellString::kCapacity) {
+        SayTooLong(dos, QuakeDir);
+        dos.EndLine();
+        continue;
+      }
       bool found = FileHere(dos, QuakeDir + "\\QUAKE.EXE", entry);
       dos.EndLine();
       if (found) break;
@@ -85,9 +116,13 @@ void SelectPatch(DosServices& dos, ShellString& QuakeDir, ShellString& PatchDir,
       dos.EndProgram(0);
     }
     if (UpperText(answer) == "LIST") ListPatches(dos, QuakeDir);
-    PatchDir = JoinPatch(QuakeDir, answer);
+    if (!JoinPatch(QuakeDir, answer, PatchDir)) {
+      SayTooLong(dos, answer);
+      dos.EndLine();
+      continue;
+    }
     ShellString folder;
-    settled = FileHere(dos, PatchDir + "\\PROGS.SRC", entry);
+    settled = FileHere(dos, PatchDir + kSourceListName, entry);
     if (!settled && FindSourceFolder(dos, PatchDir, folder)) {
       PatchDir = folder;
       settled = true;

@@ -1,7 +1,12 @@
 #pragma once
 
+#include <string_view>
+
 #include "dos/dos.h"
 #include "dos/shell_string.h"
+
+// The name behind a patch directory that marks it as one.
+inline constexpr std::string_view kSourceListName = "\\PROGS.SRC";
 
 void LoadConfig(DosServices& dos, ShellString& QuakeDir, ShellString& PatchDir);
 void SelectPatch(DosServices& dos, ShellString& QuakeDir, ShellString& PatchDir, bool QuakeDirKnown);

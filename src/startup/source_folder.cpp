@@ -16,10 +16,12 @@ int SourceFolders(DosServices& dos, const ShellString& gameDir, int stop, ShellS
   for (DosStatus status = dos.FindFirst(probe, kAttrDirectory, folder); status == kDosOk && found < stop;
        status = dos.FindNext(folder)) {
     if (!(folder.Attr & kAttrDirectory) || folder.Name == "." || folder.Name == "..") continue;
+    // One DOS cannot name whole holds no patch the shell can work on.
+    if (base + folder.Name.Length() + kSourceListName.size() > ShellString::kCapacity) continue;
     probe.Truncate(base);
     probe.Append(folder.Name.View());
     std::size_t end = probe.Length();
-    probe.Append("\\PROGS.SRC");
+    probe.Append(kSourceListName);
     // As the patch prompt verifies an answer: an ordinary file.
     FileEntry source;
     if (dos.FindFirst(probe, kAttrArchive, source) != kDosOk) continue;

@@ -21,15 +21,20 @@ void PauseUnlessFast(DosServices& dos, std::uint16_t milliseconds) {
 // PATH first, then the patch directory; the current directory (the patch
 // directory by now) is tried before either, so a tool found there keeps its
 // bare name.
+// A path a program cannot be started by whole is refused, never cut.
 PathString ToolSearch(DosServices& dos, const ShellString& name, const ShellString& PatchDir) {
   ShellString list = dos.GetEnvVar("PATH") + ";" + PatchDir;
-  return SearchDirList(dos, name, list);
+  ShellString found = SearchDirList(dos, name, list);
+  if (found.Length() <= PathString::kCapacity) return found;
+  WriteLine(dos, found + ": longer than the 79 characters of a program's path, not used.");
+  return PathString();
 }
 
 ShellString HomeLookup(DosServices& dos, const ShellString& fallback) {
   FileEntry entry;
   if (dos.FindFirst("TALMEX.EXE", kAttrArchive, entry) != kDosOk) return fallback;
-  ShellString home = ExpandName(dos, entry.Name);
+  ShellString home;
+  if (!ExpandWhole(dos, entry.Name, home)) return fallback;
   std::size_t at = home.View().find("\\TALMEX.EXE");
   if (at != std::string_view::npos) home.Delete(at, 11);
   return home;
