@@ -14,6 +14,7 @@
 #include "host/host_paths.h"
 #include "host/host_drives.h"
 #include "host/windows/wide.h"
+#include "support/long_name_table.h"
 #include "windows/test_dirs.h"
 
 namespace fs = std::filesystem;
@@ -83,6 +84,35 @@ TEST_F(WindowsDrives, NamesResolveToTheFilesOwnSpelling) {
     EXPECT_EQ(where.status, c.status) << c.name;
     if (!c.host.empty()) {
       EXPECT_EQ(where.hostPath, quake + "/" + c.host) << c.name;
+    }
+  }
+}
+
+// The names Windows can hold of the table the Linux host is held to: the
+// same shown names, and the shown name and the alias each find the file.
+TEST_F(WindowsDrives, LongNamesAreShownAsOnLinux) {
+  fs::path dir = root_ / "Quake World" / "Names";
+  fs::create_directories(dir);
+  std::vector<LongNameCase> cases;
+  for (const LongNameCase& c : LongNameTable()) {
+    if (!c.windows) continue;
+    cases.push_back(c);
+    std::ofstream(dir / fs::path(Wide(c.host))) << "";
+  }
+  HostDrives& drives = Start("Q=" + Native("Quake World"));
+  drives.SetUtf8Names(true);
+  const HostListing* listing = drives.ListingOf(NarrowPath(dir.wstring()));
+  ASSERT_NE(listing, nullptr);
+  ASSERT_EQ(drives.ChangeDir("Q:\\NAMES"), kDosOk);
+  for (const LongNameCase& c : cases) {
+    int at = listing->FindHost(c.host);
+    ASSERT_GE(at, 0) << c.host;
+    std::string shown(listing->ShownName(at).View()), alias(listing->DosName(at).View());
+    EXPECT_EQ(shown, c.shown.empty() ? alias : c.shown) << c.host;
+    for (const std::string& typed : {shown, alias}) {
+      FileEntry found;
+      ASSERT_EQ(drives.FindFirst(typed, kAttrHidden | kAttrSystem, found), kDosOk) << typed;
+      EXPECT_EQ(std::string(found.Name.View()), shown) << typed;
     }
   }
 }

@@ -1,0 +1,110 @@
+// The names the DOS view shows: a long host name whole where DOS can carry
+// it, an 8.3 alias otherwise; either finds the entry.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "dos/dos_aliases.h"
+#include "host/host_drives.h"
+#include "support/dos_tree.h"
+#include "support/long_name_table.h"
+
+namespace {
+
+TEST(LongNames, EachNameIsShownAsTheTableSaysAndBothNamesFindIt) {
+  DosTree tree;
+  std::vector<LongNameCase> cases = LongNameTable();
+  for (const LongNameCase& c : cases) tree.File("DIR/" + c.host, "");
+  HostDrives drives;
+  std::string error;
+  ASSERT_TRUE(drives.Configure(("C=" + tree.Root()).c_str(), error)) << error;
+  ASSERT_TRUE(drives.StartAt(tree.Root(), error)) << error;
+  drives.SetUtf8Names(true);
+  const HostListing* listing = drives.ListingOf(tree.Path("DIR"));
+  ASSERT_NE(listing, nullptr);
+  std::set<std::string> listed;
+  FileEntry entry;
+  // .hidden is a hidden file.
+  constexpr std::uint8_t kMask = kAttrHidden | kAttrSystem;
+  for (DosStatus s = drives.FindFirst("C:\\DIR\\*.*", kMask, entry); s == kDosOk; s = drives.FindNext(entry)) {
+    listed.emplace(entry.Name.View());
+  }
+  for (const LongNameCase& c : cases) {
+    SCOPED_TRACE(c.host);
+    int at = listing->FindHost(c.host);
+    ASSERT_GE(at, 0);
+    std::string shown(listing->ShownName(at).View());
+    std::string alias(listing->DosName(at).View());
+    if (c.shown.empty()) {
+      EXPECT_EQ(shown, alias);
+      EXPECT_TRUE(IsValidDosName(shown)) << shown;
+    } else {
+      EXPECT_EQ(shown, c.shown);
+    }
+    EXPECT_EQ(listed.count(shown), 1u) << shown;
+    // The shown name and the alias each find the entry, and report it by
+    // the shown name: from its directory, as a 255-character name has no
+    // full name DOS can hold.
+    ASSERT_EQ(drives.ChangeDir("C:\\DIR"), kDosOk);
+    for (const std::string& typed : {shown, alias}) {
+      FileEntry found;
+      ASSERT_EQ(drives.FindFirst(typed, kMask, found), kDosOk) << typed;
+      EXPECT_EQ(std::string(found.Name.View()), shown) << typed;
+      EXPECT_EQ(drives.Resolve(typed).hostPath, tree.Path("DIR/" + c.host)) << typed;
+    }
+  }
+  EXPECT_EQ(listed.size(), cases.size());
+  // Its full name would pass 255 characters: refused, never cut.
+  std::string longest = std::string(252, 'N') + ".QC";
+  FileEntry found;
+  EXPECT_EQ(drives.FindFirst("C:\\DIR\\" + longest, kMask, found), kDosPathNotFound);
+  EXPECT_EQ(drives.FindFirst("C:\\DIR\\MONSTER_BABOON.QC", kMask, found), kDosOk);
+}
+
+// Letters past ASCII are shown only where the host spells names in UTF-8.
+TEST(LongNames, ALetterPastAsciiNeedsAUtf8Host) {
+  DosTree tree;
+  tree.File("DIR/caf\xc3\xa9_cr\xc3\xa8me.qc", "");
+  HostDrives drives;
+  std::string error;
+  ASSERT_TRUE(drives.Configure(("C=" + tree.Root()).c_str(), error)) << error;
+  ASSERT_TRUE(drives.StartAt(tree.Root(), error)) << error;
+  FileEntry entry;
+  ASSERT_EQ(drives.FindFirst("C:\\DIR\\*.QC", kAttrArchive, entry), kDosOk);
+  EXPECT_EQ(std::string(entry.Name.View()), "CAF_CR~1.QC");
+  drives.SetUtf8Names(true);
+  ASSERT_EQ(drives.FindFirst("C:\\DIR\\*.QC", kAttrArchive, entry), kDosOk);
+  EXPECT_EQ(std::string(entry.Name.View()), "CAF\x82_CR\x8A" "ME.QC");
+}
+
+// A twin in case made while the shell runs takes the long name from
+// both; what was shown keeps naming its own entry for the rest of the
+// run, never the twin.
+TEST(LongNames, ANameShownKeepsItsEntryWhenATwinInCaseComes) {
+  DosTree tree;
+  tree.File("DIR/monster_baboon.qc", "first");
+  HostDrives drives;
+  std::string error;
+  ASSERT_TRUE(drives.Configure(("C=" + tree.Root()).c_str(), error)) << error;
+  ASSERT_TRUE(drives.StartAt(tree.Root(), error)) << error;
+  drives.CheckPerCommand();
+  EXPECT_EQ(drives.Resolve("C:\\DIR\\MONSTER_BABOON.QC").hostPath, tree.Path("DIR/monster_baboon.qc"));
+  tree.File("DIR/MONSTER_baboon.qc", "twin");
+  drives.BeginCommand();
+  FileEntry entry;
+  std::set<std::string> listed;
+  for (DosStatus s = drives.FindFirst("C:\\DIR\\*.QC", kAttrArchive, entry); s == kDosOk; s = drives.FindNext(entry)) {
+    listed.emplace(entry.Name.View());
+  }
+  EXPECT_EQ(listed.size(), 2u);
+  EXPECT_EQ(listed.count("MONSTER_BABOON.QC"), 0u);
+  EXPECT_EQ(drives.Resolve("C:\\DIR\\MONSTER_BABOON.QC").hostPath, tree.Path("DIR/monster_baboon.qc"));
+  // A new run never had it: the name finds neither twin.
+  HostDrives next;
+  ASSERT_TRUE(next.Configure(("C=" + tree.Root()).c_str(), error)) << error;
+  ASSERT_TRUE(next.StartAt(tree.Root(), error)) << error;
+  EXPECT_EQ(next.Resolve("C:\\DIR\\MONSTER_BABOON.QC").status, kDosFileNotFound);
+}
+
+}  // namespace
