@@ -90,7 +90,8 @@ TEST(LongNames, ANameShownKeepsItsEntryWhenATwinInCaseComes) {
   ASSERT_TRUE(drives.StartAt(tree.Root(), error)) << error;
   drives.CheckPerCommand();
   EXPECT_EQ(drives.Resolve("C:\\DIR\\MONSTER_BABOON.QC").hostPath, tree.Path("DIR/monster_baboon.qc"));
-  tree.File("DIR/MONSTER_baboon.qc", "twin");
+  // The twin is spelled as the name was shown.
+  tree.File("DIR/MONSTER_BABOON.QC", "twin");
   drives.BeginCommand();
   FileEntry entry;
   std::set<std::string> listed;

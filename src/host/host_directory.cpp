@@ -257,7 +257,12 @@ int HostListing::Find(std::string_view component) const {
   if (IsValidDosName(UpperText(ShellString(component)).View())) return -1;
   // A long name is itself where it is shown so, even past the last alias.
   auto named = [&](int at) { return at >= 0 && (entries[at].form != kNoDosName || ShowsLong(at, true)) ? at : -1; };
-  if (int exact = FindHost(component); exact >= 0) return named(exact);
+  if (int exact = FindHost(component); exact >= 0) {
+    // Names are shown and stored in capitals: such a text binds to none
+    // of twins in case, so a twin made later never takes a name shown.
+    bool lower = std::any_of(component.begin(), component.end(), [](char c) { return c >= 'a' && c <= 'z'; });
+    return lower || FindWithoutCase(component).count == 1 ? named(exact) : -1;
+  }
   // Two names equal to it without case: neither is sure, so nothing.
   CaseMatches matches = FindWithoutCase(component);
   return matches.count == 1 ? named(matches.first) : -1;
