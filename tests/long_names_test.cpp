@@ -12,14 +12,21 @@
 
 namespace {
 
+// C: over the tree, started at its root.
+testing::AssertionResult StartOn(const DosTree& tree, HostDrives& drives) {
+  std::string error;
+  if (!drives.Configure(("C=" + tree.Root()).c_str(), error) || !drives.StartAt(tree.Root(), error)) {
+    return testing::AssertionFailure() << error;
+  }
+  return testing::AssertionSuccess();
+}
+
 TEST(LongNames, EachNameIsShownAsTheTableSaysAndBothNamesFindIt) {
   DosTree tree;
   std::vector<LongNameCase> cases = LongNameTable();
   for (const LongNameCase& c : cases) tree.File("DIR/" + c.host, "");
   HostDrives drives;
-  std::string error;
-  ASSERT_TRUE(drives.Configure(("C=" + tree.Root()).c_str(), error)) << error;
-  ASSERT_TRUE(drives.StartAt(tree.Root(), error)) << error;
+  ASSERT_TRUE(StartOn(tree, drives));
   drives.SetUtf8Names(true);
   const HostListing* listing = drives.ListingOf(tree.Path("DIR"));
   ASSERT_NE(listing, nullptr);
@@ -67,9 +74,7 @@ TEST(LongNames, ALetterPastAsciiNeedsAUtf8Host) {
   DosTree tree;
   tree.File("DIR/caf\xc3\xa9_cr\xc3\xa8me.qc", "");
   HostDrives drives;
-  std::string error;
-  ASSERT_TRUE(drives.Configure(("C=" + tree.Root()).c_str(), error)) << error;
-  ASSERT_TRUE(drives.StartAt(tree.Root(), error)) << error;
+  ASSERT_TRUE(StartOn(tree, drives));
   FileEntry entry;
   ASSERT_EQ(drives.FindFirst("C:\\DIR\\*.QC", kAttrArchive, entry), kDosOk);
   EXPECT_EQ(std::string(entry.Name.View()), "CAF_CR~1.QC");
@@ -85,9 +90,7 @@ TEST(LongNames, ANameShownKeepsItsEntryWhenATwinInCaseComes) {
   DosTree tree;
   tree.File("DIR/monster_baboon.qc", "first");
   HostDrives drives;
-  std::string error;
-  ASSERT_TRUE(drives.Configure(("C=" + tree.Root()).c_str(), error)) << error;
-  ASSERT_TRUE(drives.StartAt(tree.Root(), error)) << error;
+  ASSERT_TRUE(StartOn(tree, drives));
   drives.CheckPerCommand();
   EXPECT_EQ(drives.Resolve("C:\\DIR\\MONSTER_BABOON.QC").hostPath, tree.Path("DIR/monster_baboon.qc"));
   // The twin is spelled as the name was shown.
@@ -103,8 +106,7 @@ TEST(LongNames, ANameShownKeepsItsEntryWhenATwinInCaseComes) {
   EXPECT_EQ(drives.Resolve("C:\\DIR\\MONSTER_BABOON.QC").hostPath, tree.Path("DIR/monster_baboon.qc"));
   // A new run never had it: the name finds neither twin.
   HostDrives next;
-  ASSERT_TRUE(next.Configure(("C=" + tree.Root()).c_str(), error)) << error;
-  ASSERT_TRUE(next.StartAt(tree.Root(), error)) << error;
+  ASSERT_TRUE(StartOn(tree, next));
   EXPECT_EQ(next.Resolve("C:\\DIR\\MONSTER_BABOON.QC").status, kDosFileNotFound);
 }
 
