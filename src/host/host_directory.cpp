@@ -254,41 +254,65 @@ int HostListing::Find(std::string_view component) const {
   // host name it would fit was given that DOS name, or shares its plain
   // form with another and so names nothing. Components are path parts,
   // never longer than a ShellString holds.
-  if (IsValidDosName(UpperText(ShellString(component)).View())) return -1;
+  if (component.size() <= 12 && IsValidDosName(UpperText(ShellString(component)).View())) return -1;
   // A long name is itself where it is shown so, even past the last alias.
   auto named = [&](int at) { return at >= 0 && (entries[at].form != kNoDosName || ShowsLong(at, true)) ? at : -1; };
-  if (int exact = FindHost(component); exact >= 0) {
-    // Names are shown and stored in capitals: such a text binds to none
-    // of twins in case, so a twin made later never takes a name shown.
-    bool lower = std::any_of(component.begin(), component.end(), [](char c) { return c >= 'a' && c <= 'z'; });
-    return lower || FindWithoutCase(component).count == 1 ? named(exact) : -1;
-  }
+  // Names are shown and stored in capitals: such a text binds to none of
+  // twins in case, so a twin made later never takes a name shown. One in
+  // the host's own spelling of small letters finds its name.
+  bool lower = std::any_of(component.begin(), component.end(), [](char c) { return c >= 'a' && c <= 'z'; });
+  if (int exact = lower ? FindHost(component) : -1; exact >= 0) return named(exact);
   // Two names equal to it without case: neither is sure, so nothing.
   CaseMatches matches = FindWithoutCase(component);
-  return matches.count == 1 ? named(matches.first) : -1;
+  if (matches.count != 1) return -1;
+  // Its shown name, asked for next, need not look for twins again.
+  knownUnique = matches.first;
+  return named(matches.first);
 }
 
 HostListing::CaseMatches HostListing::FindWithoutCase(std::string_view text) const {
   CaseMatches matches;
   if (entries.empty() || text.empty() || text.find('\0') != std::string_view::npos) return matches;
+  // A file is searched for and then opened by the same name: one look.
+  if (text == lastText.View()) return lastMatches;
+  lastText = text;
+  lastMatches = FindWithoutCaseAnew(text);
+  return lastMatches;
+}
+
+HostListing::CaseMatches HostListing::FindWithoutCaseAnew(std::string_view text) const {
+  CaseMatches matches;
   // Past a share of lookups the table of every name pays for itself: a
   // listing of the Quake directory is asked for every long name in it.
+  // A slot holds the hash beside the place: names that share long
+  // beginnings are told apart without being compared.
   if (byFolded.empty() && ++slowLookups > entries.size() / 64 + 8) {
-    byFolded = PlaceTableFor(entries.size());
+    byFolded.assign(PlaceTableSize(entries.size()), 0);
     std::size_t mask = byFolded.size() - 1;
+    // Twins in case meet on the way to a slot: known from here on.
     for (std::size_t i = 0; i < entries.size(); i++) {
-      std::size_t at = HashOf(HostName(i)) & mask;
-      while (byFolded[at] != 0) at = (at + 1) & mask;
-      byFolded[at] = static_cast<std::uint32_t>(i + 1);
+      std::uint32_t hash = HashOf(HostName(i));
+      std::size_t at = hash & mask;
+      for (; byFolded[at] != 0; at = (at + 1) & mask) {
+        std::size_t other = (byFolded[at] & 0xFFFFFFFFu) - 1;
+        if (byFolded[at] >> 32 == hash && SameWithoutCase(HostName(other), HostName(i))) {
+          twins.push_back(static_cast<std::uint32_t>(other));
+          twins.push_back(static_cast<std::uint32_t>(i));
+        }
+      }
+      byFolded[at] = std::uint64_t{hash} << 32 | (i + 1);
     }
+    std::sort(twins.begin(), twins.end());
   }
   auto take = [&](std::size_t at) {
     if (matches.count++ == 0) matches.first = static_cast<int>(at);
   };
   if (!byFolded.empty()) {
     std::size_t mask = byFolded.size() - 1;
-    for (std::size_t at = HashOf(text) & mask; byFolded[at] != 0 && matches.count < 2; at = (at + 1) & mask) {
-      if (SameWithoutCase(HostName(byFolded[at] - 1), text)) take(byFolded[at] - 1);
+    std::uint32_t hash = HashOf(text);
+    for (std::size_t at = hash & mask; byFolded[at] != 0 && matches.count < 2; at = (at + 1) & mask) {
+      std::size_t place = (byFolded[at] & 0xFFFFFFFFu) - 1;
+      if (byFolded[at] >> 32 == hash && SameWithoutCase(HostName(place), text)) take(place);
     }
     return matches;
   }
@@ -332,7 +356,12 @@ bool HostListing::ShowsLong(std::size_t at, bool unique, ShellString* shown) con
   ShellString text;
   if (!LongNameShown(host, utf8, text)) return false;
   // Twins in case share their plain form, so a name that has it has none.
-  if (!unique && form != kPlainAlias && FindWithoutCase(host).count > 1) return false;
+  unique = unique || form == kPlainAlias || static_cast<int>(at) == knownUnique;
+  if (!unique) {
+    unique = byFolded.empty() ? FindWithoutCase(host).count <= 1
+                              : !std::binary_search(twins.begin(), twins.end(), static_cast<std::uint32_t>(at));
+  }
+  if (!unique) return false;
   if (shown) *shown = text;
   return true;
 }

@@ -62,8 +62,16 @@ struct HostListing {
 
  private:
   // Every name by HashOf, made once a listing is asked often enough.
-  mutable std::vector<std::uint32_t> byFolded;
+  mutable std::vector<std::uint64_t> byFolded;
+  // With it, the places of the names that have a twin in case, in order.
+  mutable std::vector<std::uint32_t> twins;
   mutable std::size_t slowLookups = 0;
+  // The entry a lookup last found as the one name alike to it in case.
+  mutable int knownUnique = -1;
+  // The last text looked for without case, and what it found.
+  mutable ShellString lastText;
+  mutable CaseMatches lastMatches;
+  CaseMatches FindWithoutCaseAnew(std::string_view text) const;
 };
 
 
