@@ -1,6 +1,7 @@
 // PROGS.SRC word reader: the input is PROGS.SRC in a patch directory of a
 // scratch drive C:, scanned by the real ScanSourceList over the real host
 // services, pauses on (they are 0 ms for the tiny QC files here).
+#include <algorithm>
 #include <sys/prctl.h>
 #include <unistd.h>
 
@@ -92,10 +93,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FUZZ_CHECK(end != 0, "no END in the table for " + shown);
   for (int i = 1; i < end; i++) {
     const ShellString& entry = table[i];
-    // A name of eight characters at most, behind the DOS names of its
-    // directories for a file below the patch directory.
+    // A name as DOS shows it, 8.3 or long, in capitals, behind the DOS
+    // names of its directories for a file below the patch directory.
     ShellString own = LastPathPart(entry);
-    FUZZ_CHECK(!own.Empty() && own.Length() <= 8, "entry " + std::string(entry.View()) + " for " + shown);
+    bool capitals = std::none_of(own.View().begin(), own.View().end(), [](char c) { return c >= 'a' && c <= 'z'; });
+    FUZZ_CHECK(!own.Empty() && capitals && own.View().find_first_of(" /:*?\"<>|") == std::string_view::npos,
+               "entry " + std::string(entry.View()) + " for " + shown);
     if (i > 1) FUZZ_CHECK(CompareText(table[i - 1], entry) <= 0, "unsorted at " + std::to_string(i) + " for " + shown);
     // Every name stands for a QC file that is there, as the search reports it.
     FileEntry found;

@@ -74,19 +74,38 @@ TEST(EditNames, TheHostsSpellingFindsTheFile) {
                       });
 }
 
-// ogre_boss_long names a file in the patch directory (under a derived
-// alias: its plain form is shared) and, as its own name, the one the menu
-// shows as OGRE_B~1 below it: it could mean either, so it means neither.
-TEST(EditNames, ANameThatCouldMeanTwoFilesFindsNone) {
+// ogre_boss_long is the name the menu shows for the file in the patch
+// directory, and the host's name of one below it, which the menu shows
+// with its folder, MONSTERS\OGRE_BOSS_LONG: it means the one shown so. The
+// alias OGRE_B~1 is the one below's in its own folder only.
+TEST(EditNames, TheNameTheMenuShowsMeansItsFileBeforeOneBelow) {
   DosTree tree;
   AddMenuWorld(tree, {});
   tree.File("quake/mymod/progs.src", "progs.dat\nogre_boss_long.qc\nogre_boss_other.qc\nmonsters/ogre_boss_long.qc\n");
   AddFiles(tree, "quake/mymod", {"ogre_boss_long.qc", "ogre_boss_other.qc", "monsters/ogre_boss_long.qc"});
   ExpectAnswers(tree, {
-                          {"ogre_boss_long", ""},
-                          {"OGRE_B~1", "monsters/ogre_boss_long.qc"},
+                          {"ogre_boss_long", "ogre_boss_long.qc"},
+                          {"OGRE_B~1", ""},
+                          {"monsters\\OGRE_B~1", "monsters/ogre_boss_long.qc"},
+                          {"MONSTERS\\OGRE_BOSS_LONG", "monsters/ogre_boss_long.qc"},
                           {"monsters/ogre_boss_long", "monsters/ogre_boss_long.qc"},
                           {"ogre_boss_other", "ogre_boss_other.qc"},
+                      });
+}
+
+// OGRE_B~1 is the name the menu shows for src/ogre_b~1.qc, valid 8.3, and
+// the alias of the file below monsters that the menu shows by its own name,
+// OGRE_BOSS_LONG: it could mean either, so it means neither.
+TEST(EditNames, ANameThatCouldMeanTwoFilesFindsNone) {
+  DosTree tree;
+  AddMenuWorld(tree, {});
+  tree.File("quake/mymod/progs.src", "progs.dat\nsrc/ogre_b~1.qc\nmonsters/ogre_boss_long.qc\n");
+  AddFiles(tree, "quake/mymod", {"src/ogre_b~1.qc", "monsters/ogre_boss_long.qc"});
+  ExpectAnswers(tree, {
+                          {"OGRE_B~1", ""},
+                          {"src\\OGRE_B~1", "src/ogre_b~1.qc"},
+                          {"monsters\\OGRE_B~1", "monsters/ogre_boss_long.qc"},
+                          {"ogre_boss_long", "monsters/ogre_boss_long.qc"},
                       });
 }
 

@@ -127,8 +127,11 @@ TEST_F(HostDrivesTest, LooksUpNamesByDosOrHostNameWithoutRegardToCase) {
   HostDos& dos = Start("QUAKE");
   FileEntry entry;
   EXPECT_EQ(dos.FindFirst("MYMOD\\DPEXTENSIONS.QC", kAttrArchive, entry), 0);
-  EXPECT_EQ(entry.Name, "DPEXTE~1.QC");
+  EXPECT_EQ(entry.Name, "DPEXTENSIONS.QC");
+  // The alias of the rule for 8.3 names still finds it, shown by its long name.
+  entry.Name.Clear();
   EXPECT_EQ(dos.FindFirst("mymod\\dpexte~1.qc", kAttrArchive, entry), 0);
+  EXPECT_EQ(entry.Name, "DPEXTENSIONS.QC");
   EXPECT_EQ(dos.FindFirst("C:/quake/MyMod/PROGS.SRC", kAttrArchive, entry), 0);
   EXPECT_EQ(entry.Name, "PROGS.SRC");
   EXPECT_EQ(entry.Size, 9u);
@@ -139,24 +142,44 @@ TEST_F(HostDrivesTest, LooksUpNamesByDosOrHostNameWithoutRegardToCase) {
   EXPECT_NE(dos.FindFirst("X:\\DEFS.QC", kAttrArchive, entry), 0);
   EXPECT_EQ(entry.Name, "UNCHANGED");  // a failed search leaves the entry alone
 
-  // Wildcards match DOS names only.
-  EXPECT_EQ(List(dos, "MYMOD\\DPEXT*.QC", kAttrArchive), std::vector<std::string>{"DPEXTE~1.QC"});
-  EXPECT_EQ(List(dos, "MYMOD\\DPEXTENS*.QC", kAttrArchive), std::vector<std::string>{});
+  // Wildcards match the names shown only, never an alias.
+  EXPECT_EQ(List(dos, "MYMOD\\DPEXT*.QC", kAttrArchive), std::vector<std::string>{"DPEXTENSIONS.QC"});
+  EXPECT_EQ(List(dos, "MYMOD\\DPEXTENS*.QC", kAttrArchive), std::vector<std::string>{"DPEXTENSIONS.QC"});
+  EXPECT_EQ(List(dos, "MYMOD\\DPEXTE~1.*", kAttrArchive), std::vector<std::string>{});
 }
 
-TEST_F(HostDrivesTest, NamesLongerThanAPathStringAreNeverCut) {
-  std::string deep = "QUAKE/" + std::string(70, 'd');
-  tree.File(deep + "/PROGS.SRC", "");
-  HostDos& dos = Start("QUAKE");
-  const std::string longName = std::string(70, 'd') + "\\PROGS.SRC";  // 80 characters
-  ShellString name = longName;
-  ASSERT_EQ(name.Length(), 80u);
+TEST_F(HostDrivesTest, NamesLongerThanAFullDosNameAreNeverCut) {
+  // C:\, 200 letters, a backslash and 51 more: the longest full name of a
+  // directory, 255 characters.
+  const std::string outer(200, 'd'), fits(51, 'e'), over(52, 'e');
+  tree.File(outer + "/" + fits + "/PROGS.SRC", "");
+  tree.File(outer + "/" + over + "/PROGS.SRC", "");
+  HostDos& dos = Start("");
+  const std::string longest = "C:\\" + std::string(200, 'D') + "\\" + std::string(51, 'E');
+  ASSERT_EQ(longest.size(), 255u);
+  EXPECT_EQ(dos.ChangeDir("\\" + outer + "\\" + fits), 0);
+  EXPECT_EQ(GetCurrentDir(dos), longest);
   FileEntry entry;
-  EXPECT_EQ(dos.FindFirst(name, kAttrArchive, entry), kDosPathNotFound);
-  ShellString cut = name;
-  cut.Truncate(79);
-  EXPECT_NE(dos.FindFirst(cut, kAttrArchive, entry), 0);
-  EXPECT_EQ(dos.ChangeDir(std::string(70, 'd') + "\\.\\.\\.\\.\\."), kDosPathNotFound);
+  EXPECT_EQ(dos.FindFirst("*.SRC", kAttrArchive, entry), 0);
+  EXPECT_EQ(entry.Name, "PROGS.SRC");
+  // One letter more: a directory DOS cannot name whole is neither current
+  // nor searched, however short the name that reaches it.
+  EXPECT_EQ(dos.ChangeDir("..\\" + over), kDosPathNotFound);
+  EXPECT_EQ(dos.FindFirst("..\\" + over + "\\*.SRC", kAttrArchive, entry), kDosPathNotFound);
+  EXPECT_EQ(GetCurrentDir(dos), longest);
+
+  // A name past 255 characters is refused whole, even where it folds to
+  // a short one; the same name cut would be acted on.
+  HostDrives drives;
+  std::string error;
+  ASSERT_TRUE(drives.Configure(("C=" + tree.Root()).c_str(), error)) << error;
+  ASSERT_TRUE(drives.StartAt(tree.Root(), error)) << error;
+  std::string folds = outer;
+  while (folds.size() < 256) folds += "\\.";
+  ASSERT_EQ(folds.size(), 256u);
+  EXPECT_EQ(drives.ChangeDir(folds), kDosPathNotFound);
+  EXPECT_EQ(drives.FindFirst(folds + "\\*.*", kAttrDirectory, entry), kDosPathNotFound);
+  EXPECT_EQ(drives.ChangeDir(folds.substr(0, 255)), 0);
 }
 
 TEST_F(HostDrivesTest, ListingsFollowDosOrderAttributesAndMask) {
@@ -174,7 +197,7 @@ TEST_F(HostDrivesTest, ListingsFollowDosOrderAttributesAndMask) {
   // Root of C: has no dots; a subdirectory reports them first.
   EXPECT_EQ(List(dos, "C:\\*", kAttrDirectory), (std::vector<std::string>{"L", "Q", "QUAKE"}));
   EXPECT_EQ(List(dos, "*.*", kAttrDirectory | kAttrHidden | kAttrSystem),
-            (std::vector<std::string>{".", "..", "HIDDEN~1", "A.QC", "SUB", "B.QC", "LINK.QC", "PIPE", "RO.QC"}));
+            (std::vector<std::string>{".", "..", ".HIDDEN", "A.QC", "SUB", "B.QC", "LINK.QC", "PIPE", "RO.QC"}));
   EXPECT_EQ(List(dos, "*.QC", kAttrArchive), (std::vector<std::string>{"A.QC", "B.QC", "LINK.QC", "RO.QC"}));
   EXPECT_EQ(List(dos, "*", kAttrDirectory), (std::vector<std::string>{".", "..", "SUB"}));
 
@@ -371,8 +394,17 @@ TEST_F(HostDrivesTest, ALargeDirectoryIsNotReadAgainForEveryLookup) {
   HostDos& dos = Start("BIG");
   FileEntry entry;
   ASSERT_EQ(dos.FindFirst("file_with_a_long_name_9999.qc", kAttrArchive, entry), 0);
-  // All share FILE_W~1.QC: each has an alias of its own name instead.
-  std::string alias(entry.Name.View());
+  EXPECT_EQ(entry.Name, "FILE_WITH_A_LONG_NAME_9999.QC");
+  // All share FILE_W~1.QC: each has an alias of its own name instead,
+  // which finds it as its long name does.
+  HostDrives drives;
+  std::string error;
+  ASSERT_TRUE(drives.Configure(("C=" + tree.Root()).c_str(), error)) << error;
+  const HostListing* listing = drives.ListingOf(tree.Path("BIG"));
+  ASSERT_NE(listing, nullptr);
+  int at = listing->FindHost("file_with_a_long_name_9999.qc");
+  ASSERT_GE(at, 0);
+  std::string alias(listing->DosName(at).View());
   EXPECT_TRUE(alias.size() == 11 && alias.rfind("FI", 0) == 0 && alias[6] == '~' && alias.substr(8) == ".QC") << alias;
   FileEntry again;
   ASSERT_EQ(dos.FindFirst(alias, kAttrArchive, again), 0);
@@ -424,11 +456,12 @@ TEST_F(HostDrivesTest, WildcardsMatchDosNamesWithoutRegardToCase) {
     const char* pattern;
     std::vector<std::string> names;
   } cases[] = {
-      {"mymod\\dpext*.qc", {"DPEXTE~1.QC"}},
-      {"MyMod\\*.Qc", {"DEFS.QC", "DPEXTE~1.QC"}},
+      {"mymod\\dpext*.qc", {"DPEXTENSIONS.QC"}},
+      {"MyMod\\*.Qc", {"DEFS.QC", "DPEXTENSIONS.QC"}},
       {"mymod\\d?fs.*", {"DEFS.QC"}},
       {"mymod\\progs.s?c", {"PROGS.SRC"}},
-      {"MYMOD\\dpexte~1.*", {"DPEXTE~1.QC"}},
+      {"MYMOD\\dpextensions.*", {"DPEXTENSIONS.QC"}},
+      {"MYMOD\\dpexte~1.*", {}},  // an alias finds its file only typed whole
   };
   for (const Case& c : cases) {
     std::vector<std::string> names = List(dos, c.pattern, kAttrArchive);

@@ -312,15 +312,16 @@ TEST_F(HostFilesTest, ReadOnlyFilesAreRefusedForWritingEvenToRoot) {
 TEST_F(HostFilesTest, OpenErrorsCarryTheDosNumbers) {
   tree.Dir("sub");
   tree.File("here.txt", "x");
-  // 8 directories of 8 letters make 72 characters with their backslashes.
-  std::string deep, deepHost;
-  for (int i = 0; i < 8; ++i) {
+  // The drive and 27 directories of 8 letters make 246 characters with
+  // their backslashes.
+  std::string deep = "C:\\", deepHost;
+  for (int i = 0; i < 27; ++i) {
     deep += "ABCDEFGH\\";
     deepHost += "abcdefgh/";
   }
-  tree.File(deepHost + "fil.txt", "x");
-  tree.File(deepHost + "file.txt", "x");
-  ASSERT_EQ((deep + "FIL.TXT").size(), 79u);
+  tree.File(deepHost + "file1.txt", "x");
+  tree.File(deepHost + "file12.txt", "x");
+  ASSERT_EQ((deep + "FILE1.TXT").size(), 255u);
 
   struct Case {
     std::string name;
@@ -332,8 +333,8 @@ TEST_F(HostFilesTest, OpenErrorsCarryTheDosNumbers) {
       {"NODIR\\X.TXT", 3, 3, 3, 3},
       {"HERE.TXT\\X.TXT", 3, 3, 3, 3},
       {"Q:\\X.TXT", 15, 15, 15, 15},
-      {deep + "FIL.TXT", 0, 0, 0, 0},
-      {deep + "FILE.TXT", 3, 3, 3, 3},
+      {deep + "FILE1.TXT", 0, 0, 0, 0},
+      {deep + "FILE12.TXT", 3, 3, 3, 3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -145,22 +145,22 @@ TEST_F(RunHostProgramTest, StatusOfTheStart) {
   tree.File("nox.sh", "#!/bin/sh\n");
   tree.File("plain.exe", "MZ not a host program\n");
   chmod(tree.Path("plain.exe").c_str(), 0755);
-  std::string deep, deepHost;
-  for (int i = 0; i < 8; ++i) {
+  std::string deep = "C:\\", deepHost;
+  for (int i = 0; i < 27; ++i) {
     deep += "ABCDEFGH\\";
     deepHost += "abcdefgh/";
   }
-  tree.Tool(deepHost + "runs.sh", "true");
-  tree.Tool(deepHost + "runxy.sh", "true");
+  tree.Tool(deepHost + "runs12.sh", "true");
+  tree.Tool(deepHost + "runs123.sh", "true");
   struct {
     std::string program;
     DosStatus status;
   } cases[] = {
       {"rec.sh", 0},       {"MISSING.EXE", 2}, {"NODIR\\X.EXE", 3}, {"Q:\\X.EXE", 15},
-      {"NOX.SH", 5},       {"SUB", 5},         {"PLAIN.EXE", 11},   {deep + "RUNS.SH", 0},
-      {deep + "RUNXY.SH", 3},
+      {"NOX.SH", 5},       {"SUB", 5},         {"PLAIN.EXE", 11},   {deep + "RUNS12.SH", 0},
+      {deep + "RUNS123.SH", 3},
   };
-  ASSERT_EQ((deep + "RUNS.SH").size(), 79u);
+  ASSERT_EQ((deep + "RUNS12.SH").size(), 255u);
   for (const auto& c : cases) EXPECT_EQ(RunHostProgram(drives, c.program, ""), c.status) << c.program;
 }
 

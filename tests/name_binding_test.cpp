@@ -1,7 +1,8 @@
-// The DOS names the shell shows and stores keep naming their own entries
-// while siblings come and go: in TALMEX.INI from one start to the next, and
-// in the menu while it is up. A name that can no longer be sure of its
-// entry finds nothing, never a neighbour.
+// The names the shell shows and stores keep naming their own entries while
+// siblings come and go: in TALMEX.INI from one start to the next, and in
+// the menu while it is up. A long name shown whole is stored whole, so no
+// sibling takes it; an alias that can no longer be sure of its entry finds
+// nothing, never a neighbour.
 #include <string>
 #include <vector>
 
@@ -34,19 +35,23 @@ TalmexRun InstallRun(const DosTree& tree, const std::string& dir, const std::str
   return run;
 }
 
-// The first start in an install writes its Quake directory to TALMEX.INI;
-// a sibling made before the next start never turns that name into another
-// install: the next start tests the game in the same one, or finds none.
-TEST(NameBinding, TalmexIniOpensTheSameInstallOrNone) {
+// The first start in an install writes its Quake directory to TALMEX.INI
+// by its long name; a sibling made before the next start, which would have
+// taken over an alias, never turns that name into another install: the
+// next start tests the game in the same one.
+TEST(NameBinding, TalmexIniOpensTheSameInstall) {
   struct Case {
     const char* what;
     std::vector<std::string> installs;  // the last is the one started in
     std::string added;
-    bool sameOpens;
+    std::string stored;  // line 1 of TALMEX.INI
   } cases[] = {
-      {"two installs, a third added", {"games/quake-original", "games/quake-rerelease"}, "games/quake-copper", true},
-      {"one install, one added before it", {"games/quake-rerelease"}, "games/quake-original", false},
-      {"one install, one added after it", {"games/quake-original"}, "games/quake-rerelease", false},
+      {"two installs, a third added", {"games/quake-original", "games/quake-rerelease"}, "games/quake-copper",
+       "C:\\GAMES\\QUAKE-RERELEASE"},
+      {"one install, one added before it", {"games/quake-rerelease"}, "games/quake-original",
+       "C:\\GAMES\\QUAKE-RERELEASE"},
+      {"one install, one added after it", {"games/quake-original"}, "games/quake-rerelease",
+       "C:\\GAMES\\QUAKE-ORIGINAL"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -58,52 +63,53 @@ TEST(NameBinding, TalmexIniOpensTheSameInstallOrNone) {
     TalmexResult first = RunTalmex(InstallRun(tree, home, "mymod\rT\rQ\r"));
     ASSERT_EQ(first.exitCode, 0) << first.out;
     std::string stored = tree.Read(home + "/TALMEX.INI");
-    ASSERT_NE(stored.find("C:\\GAMES\\"), std::string::npos) << stored;
+    ASSERT_EQ(stored.rfind(c.stored + "\r\n", 0), 0u) << stored;
     AddInstall(tree, c.added);
     TalmexResult next = RunTalmex(InstallRun(tree, home, "mymod\rT\rQ\r"));
     std::vector<Call> calls = Calls(tree, "quake.log");
     ASSERT_GE(calls.size(), 1u);
     EXPECT_EQ(calls[0], (Call{tree.Path(home), "-game", "mymod"}));
     for (const Call& call : calls) EXPECT_NE(call[0], tree.Path(c.added)) << next.out;
-    if (c.sameOpens) {
-      EXPECT_EQ(next.exitCode, 0) << next.out;
-      EXPECT_EQ(calls.size(), 2u);
-      EXPECT_EQ(tree.Read(home + "/TALMEX.INI"), stored);
-    } else {
-      EXPECT_EQ(calls.size(), 1u) << next.out;
-    }
+    EXPECT_EQ(next.exitCode, 0) << next.out;
+    EXPECT_EQ(calls, (std::vector<Call>(2, calls[0]))) << next.out;
+    EXPECT_EQ(tree.Read(home + "/TALMEX.INI"), stored);
   }
 }
 
-// The menu shows EXTRAS~1 for extras_long_name.qc; a copy made beside it
-// while the menu is up shares that alias's basis. "E" on the shown name
-// then never edits the copy.
+// The menu shows EXTRAS_LONG_NAME for extras_long_name.qc. While it is up,
+// a copy made beside it shares the basis of its alias EXTRAS~1, then a twin
+// in case takes its long name from being shown. "E" on the alias, then on
+// the shown name, never edits the copy nor the twin.
 TEST(NameBinding, TheMenusNameNeverEditsASiblingMadeMeanwhile) {
   DosTree tree;
   AddMenuWorld(tree, {"defs", "extras_long_name"});
   ShellSession shell(MenuRun(tree, ""));
   ASSERT_TRUE(shell.WaitFor("Enter choice:")) << shell.Out();
-  ASSERT_NE(shell.Out().find("EXTRAS~1"), std::string::npos) << shell.Out();
-  tree.File("quake/mymod/extras_backup.qc", "void() backup = {};\n");
-  shell.Send("E\r");
-  ASSERT_TRUE(shell.WaitFor("Please enter QC file you wish to edit: ")) << shell.Out();
-  shell.Send("extras~1\r");
-  ASSERT_TRUE(shell.WaitFor("Enter choice:")) << shell.Out();
+  ASSERT_NE(shell.Out().find("EXTRAS_LONG_NAME"), std::string::npos) << shell.Out();
+  struct Step {
+    const char* made;
+    const char* typed;
+  } steps[] = {{"extras_backup.qc", "extras~1"}, {"Extras_Long_Name.qc", "EXTRAS_LONG_NAME"}};
+  for (const Step& step : steps) {
+    tree.File(std::string("quake/mymod/") + step.made, "void() copy = {};\n");
+    shell.Send("E\r");
+    ASSERT_TRUE(shell.WaitFor("Please enter QC file you wish to edit: ")) << shell.Out();
+    shell.Send(std::string(step.typed) + "\r");
+    ASSERT_TRUE(shell.WaitFor("Enter choice:")) << shell.Out();
+  }
   shell.Send("Q\r");
   TalmexResult result = shell.Finish();
   EXPECT_EQ(result.exitCode, 0) << result.out;
-  std::vector<Call> calls = Calls(tree, "edit.log");
-  ASSERT_EQ(calls.size(), 1u);
-  ASSERT_EQ(calls[0].size(), 2u);
-  // The name the menu shows still names its file in this run.
-  EXPECT_EQ(calls[0], (Call{tree.Path("quake/mymod"), "extras_long_name.qc"}));
+  // The names the menu showed still name their file in this run.
+  Call once = {tree.Path("quake/mymod"), "extras_long_name.qc"};
+  EXPECT_EQ(Calls(tree, "edit.log"), (std::vector<Call>{once, once})) << result.out;
 }
 
-// The patch chosen as MYLONG~1; a directory MyLongAAA with a PROGS.SRC
-// appears beside it while the menu is up. "M" edits the chosen patch's
-// PROGS.SRC, and a command that goes back into the patch directory by its
-// DOS name finds that one, never MyLongAAA. The next run, TALMEX.INI's
-// name finds nothing.
+// The patch MyLongDir, shown as MYLONGDIR, chosen by its alias MYLONG~1;
+// a directory MyLongAAA with a PROGS.SRC, which takes over the alias's
+// basis, appears beside it while the menu is up. "M" edits the chosen
+// patch's PROGS.SRC, and a command that goes back into the patch directory
+// by the name chosen finds that one, never MyLongAAA.
 TEST(NameBinding, ThePatchDirectoryNeverBecomesASiblingMadeMeanwhile) {
   DosTree tree;
   AddMenuWorld(tree);

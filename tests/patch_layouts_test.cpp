@@ -260,7 +260,7 @@ TEST(PatchLayouts, SourcesBelowThePatchAndFteqccListSyntax) {
        {"FIGHT", "DEFS", "OGRE", "ZOMBIE"}},
       {"deeper, and host names in any case or long", "progs.dat\r\nAI/Boss/Chthon.qc\r\nweapons_extra/rail.qc\r\n",
        {"ai/boss/chthon.QC", "weapons_extra/rail.qc"},
-       {"Reading: AI\\BOSS\\CHTHON.QC", "Reading: WEAPON~1\\RAIL.QC"}, {"CHTHON", "RAIL"}},
+       {"Reading: AI\\BOSS\\CHTHON.QC", "Reading: WEAPONS_EXTRA\\RAIL.QC"}, {"CHTHON", "RAIL"}},
       {"a name that is not unique shows its path", "a/x.qc\nb/x.qc\nx.qc\nb/x.qc\n",
        {"a/x.qc", "b/x.qc", "x.qc"}, {"Reading: A\\X.QC", "Reading: B\\X.QC", "Reading: X.QC", "Reading: B\\X.QC"},
        {"A\\X", "B\\X", "B\\X", "X"}},

@@ -264,9 +264,9 @@ TEST(ScanSourceList, ReadsAQuakeCSourceListWithEitherLineEnd) {
     TalmexResult result = RunScan(tree);
 
     EXPECT_EQ(result.exitCode, 0) << result.out << result.err;
-    EXPECT_EQ(ScanLines(result), (Strings{"Reading: DEFS.QC", "Reading: DPEXTE~1.QC", "Reading: SUBS.QC",
+    EXPECT_EQ(ScanLines(result), (Strings{"Reading: DEFS.QC", "Reading: DPEXTENSIONS.QC", "Reading: SUBS.QC",
                                           "Reading: WEAPONS.QC", "Reading: WORLD.QC"}));
-    EXPECT_EQ(LastMenuNames(result.out), (Strings{"DEFS", "DPEXTE~1", "SUBS", "WEAPONS", "WORLD"}));
+    EXPECT_EQ(LastMenuNames(result.out), (Strings{"DEFS", "DPEXTENSIONS", "SUBS", "WEAPONS", "WORLD"}));
 
     // The same list is one the real compiler takes: it writes ../progs.dat.
     if (std::system("command -v fteqcc >/dev/null 2>&1") == 0) {

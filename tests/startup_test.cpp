@@ -131,13 +131,25 @@ TEST(StartUp, FindsTheToolsOrEndsWithTheirMessage) {
 }
 
 // The compiler that the menu's C runs is the one the start-up recorded:
-// QCCDOS.EXE anywhere before QCC.EXE, the patch directory before PATH, and
-// a candidate whose name is longer than DOS takes is passed over.
+// QCCDOS.EXE anywhere before QCC.EXE, the patch directory before PATH. One
+// whose path is longer than DOS starts a program by is refused with a line,
+// not passed over for a later one of its name: here the start-up then ends
+// as without a compiler.
 TEST(StartUp, RecordsTheCompilerItFound) {
+  // C: + 8 times a backslash and eight letters + \QCCDOS.EXE makes 85; 79
+  // with six of them and one of eleven.
+  auto deepCompiler = [](const DosTree& t, TalmexRun& r, const std::string& last) {
+    std::string deep = "deepdir1";
+    for (char n = '2'; n <= '6'; n++) deep += std::string("/deepdir") + n;
+    deep += "/" + last;
+    t.Tool(deep + "/qccdos.exe", "echo deep-compiler >> \"" + t.Path("ran") + "\"");
+    r.path = t.Path(deep) + ":" + r.path;
+  };
   struct Case {
     const char* what;
     std::function<void(const DosTree&, TalmexRun&)> setup;
     const char* ran;
+    int exitCode = 0;
   } cases[] = {
       {"patch directory before PATH",
        [](const DosTree& t, TalmexRun&) {
@@ -155,15 +167,10 @@ TEST(StartUp, RecordsTheCompilerItFound) {
          t.Tool("tools/qcc.exe", "echo tools-qcc >> \"" + t.Path("ran") + "\"");
        },
        "tools-qcc\n"},
-      {"a name longer than 79 characters is passed over",
-       [](const DosTree& t, TalmexRun& r) {
-         // C: + 8 times a backslash and eight letters + \QCCDOS.EXE makes 85.
-         std::string deep = "deepdir1";
-         for (char n = '2'; n <= '8'; n++) deep += std::string("/deepdir") + n;
-         t.Tool(deep + "/qccdos.exe", "echo deep-compiler >> \"" + t.Path("ran") + "\"");
-         r.path = t.Path(deep) + ":" + r.path;
-       },
-       "tools-compiler\n"},
+      {"a name of 79 characters is used",
+       [&](const DosTree& t, TalmexRun& r) { deepCompiler(t, r, "deepdir7abc"); }, "deep-compiler\n"},
+      {"a name longer than 79 characters is refused",
+       [&](const DosTree& t, TalmexRun& r) { deepCompiler(t, r, "deepdir7/deepdir8"); }, "", 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -173,8 +180,10 @@ TEST(StartUp, RecordsTheCompilerItFound) {
     run.args = {"molp"};
     c.setup(tree, run);
     TalmexResult result = RunTalmex(run);
-    EXPECT_EQ(result.exitCode, 0) << result.out << result.err;
+    EXPECT_EQ(result.exitCode, c.exitCode) << result.out << result.err;
     EXPECT_EQ(tree.Read("ran"), c.ran) << result.out;
+    bool refused = result.out.find("longer than the 79 characters of a program's path, not used.") != std::string::npos;
+    EXPECT_EQ(refused, c.exitCode != 0) << result.out;
   }
 }
 

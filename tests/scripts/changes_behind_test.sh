@@ -82,7 +82,7 @@ q=$c/QUAKE
 for step in \
   "|MYMOD " \
   "mkdir '$q/arena' && : >'$q/arena/progs.src'|MYMOD ARENA " \
-  "mv '$q/arena' '$q/arena_deathmatch'|MYMOD ARENA_~1 " \
+  "mv '$q/arena' '$q/arena_deathmatch'|MYMOD ARENA_DEATHMATCH " \
   "mv '$q/arena_deathmatch' '$q/Ctf'|CTF MYMOD " \
   "rm '$q/Ctf/progs.src'|MYMOD "; do
   list "${step%%|*}"

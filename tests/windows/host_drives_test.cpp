@@ -70,6 +70,7 @@ TEST_F(WindowsDrives, NamesResolveToTheFilesOwnSpelling) {
       {"WEAPONS.QC", kDosOk, "MyMod/Weapons.qc"},
       {"weapons.qc", kDosOk, "MyMod/Weapons.qc"},
       {"EXTRAS~1.QC", kDosOk, "MyMod/extras_long_name.qc"},
+      {"EXTRAS_LONG_NAME.QC", kDosOk, "MyMod/extras_long_name.qc"},
       {"SUBDIR~1\\DEEP.QC", kDosOk, "MyMod/Sub Dir/deep.qc"},
       {"q:\\quake.exe", kDosOk, "QUAKE.EXE"},
       {"..\\ID1", kDosOk, "id1"},

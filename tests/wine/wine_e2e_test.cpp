@@ -188,9 +188,9 @@ TEST_F(WineAgainstLinux, PatchSelectionWithTheListAndTalmexIni) {
   EXPECT_EQ(Read(Host::kWindows, "quake/TALMEX.INI"), Read(Host::kLinux, "quake/TALMEX.INI"));
 }
 
-// The scanner: long names under their aliases, line ends of every kind,
-// missing files counted, subdirectories by the word rules.
-TEST_F(WineAgainstLinux, TheScannerWithAliases) {
+// The scanner: long names shown whole, line ends of every kind, missing
+// files counted, subdirectories by the word rules.
+TEST_F(WineAgainstLinux, TheScannerWithLongNames) {
   Outcome on = Both([](const Side& side) {
     Usual(side);
     side.tree.File("quake/mypatch/progs.src",
@@ -200,8 +200,8 @@ TEST_F(WineAgainstLinux, TheScannerWithAliases) {
     side.tree.File("quake/mypatch/weapons_extra.qc", "");
     side.tree.File("quake/mypatch/sub/deep.qc", "");
   }, "quake", "mypatch\rq\r");
-  EXPECT_NE(on.result.out.find("EXTRAS~1"), std::string::npos) << on.result.out;
-  EXPECT_NE(on.result.out.find("WEAPON~1"), std::string::npos) << on.result.out;
+  EXPECT_NE(on.result.out.find("Reading: EXTRAS_LONG_NAME.QC"), std::string::npos) << on.result.out;
+  EXPECT_NE(on.result.out.find("Reading: WEAPONS_EXTRA.QC"), std::string::npos) << on.result.out;
 }
 
 // Every menu command, with the programs it starts: E and M give the editor
