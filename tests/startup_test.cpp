@@ -132,9 +132,8 @@ TEST(StartUp, FindsTheToolsOrEndsWithTheirMessage) {
 
 // The compiler that the menu's C runs is the one the start-up recorded:
 // QCCDOS.EXE anywhere before QCC.EXE, the patch directory before PATH. One
-// whose path is longer than DOS starts a program by is refused with a line,
-// not passed over for a later one of its name: here the start-up then ends
-// as without a compiler.
+// whose path is longer than DOS starts a program by is passed over for a
+// later one of its name, never cut, with a line that says so.
 TEST(StartUp, RecordsTheCompilerItFound) {
   // C: + 8 times a backslash and eight letters + \QCCDOS.EXE makes 85; 79
   // with six of them and one of eleven.
@@ -149,7 +148,7 @@ TEST(StartUp, RecordsTheCompilerItFound) {
     const char* what;
     std::function<void(const DosTree&, TalmexRun&)> setup;
     const char* ran;
-    int exitCode = 0;
+    bool refused = false;
   } cases[] = {
       {"patch directory before PATH",
        [](const DosTree& t, TalmexRun&) {
@@ -169,8 +168,8 @@ TEST(StartUp, RecordsTheCompilerItFound) {
        "tools-qcc\n"},
       {"a name of 79 characters is used",
        [&](const DosTree& t, TalmexRun& r) { deepCompiler(t, r, "deepdir7abc"); }, "deep-compiler\n"},
-      {"a name longer than 79 characters is refused",
-       [&](const DosTree& t, TalmexRun& r) { deepCompiler(t, r, "deepdir7/deepdir8"); }, "", 1},
+      {"a name longer than 79 characters is passed over",
+       [&](const DosTree& t, TalmexRun& r) { deepCompiler(t, r, "deepdir7/deepdir8"); }, "tools-compiler\n", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -180,10 +179,10 @@ TEST(StartUp, RecordsTheCompilerItFound) {
     run.args = {"molp"};
     c.setup(tree, run);
     TalmexResult result = RunTalmex(run);
-    EXPECT_EQ(result.exitCode, c.exitCode) << result.out << result.err;
+    EXPECT_EQ(result.exitCode, 0) << result.out << result.err;
     EXPECT_EQ(tree.Read("ran"), c.ran) << result.out;
     bool refused = result.out.find("longer than the 79 characters of a program's path, not used.") != std::string::npos;
-    EXPECT_EQ(refused, c.exitCode != 0) << result.out;
+    EXPECT_EQ(refused, c.refused) << result.out;
   }
 }
 

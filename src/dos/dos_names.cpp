@@ -89,16 +89,27 @@ bool IsPlainFile(DosServices& dos, const ShellString& candidate) {
   return (entry.Attr & (kAttrDirectory | kAttrVolume)) == 0;
 }
 
-ShellString SearchDirList(DosServices& dos, const ShellString& name, const ShellString& list) {
-  if (IsPlainFile(dos, name)) return name;
+ShellString SearchDirList(DosServices& dos, const ShellString& name, const ShellString& list, std::size_t most,
+                          ShellString* passed) {
+  auto counts = [&](const ShellString& candidate) {
+    if (!IsPlainFile(dos, candidate)) return false;
+    if (candidate.Length() <= most) return true;
+    if (passed && passed->Empty()) *passed = candidate;
+    return false;
+  };
+  if (counts(name)) return name;
   std::string_view rest = list.View();
   while (!rest.empty()) {
     std::size_t cut = rest.find(';');
-    ShellString candidate = rest.substr(0, cut);
+    std::string_view element = rest.substr(0, cut);
     rest.remove_prefix(cut == std::string_view::npos ? rest.size() : cut + 1);
-    if (candidate.Last() != '\\' && candidate.Last() != ':') candidate.Append('\\');
+    bool joined = !element.empty() && (element.back() == '\\' || element.back() == ':');
+    // Cut, the candidate would be another file.
+    if (element.size() + !joined + name.Length() > ShellString::kCapacity) continue;
+    ShellString candidate = element;
+    if (!joined) candidate.Append('\\');
     candidate.Append(name.View());
-    if (IsPlainFile(dos, candidate)) return candidate;
+    if (counts(candidate)) return candidate;
   }
   return ShellString();
 }

@@ -25,5 +25,8 @@ ShellString GetCurrentDir(DosServices& dos);
 bool IsPlainFile(DosServices& dos, const ShellString& candidate);
 
 // The name as it stands, then each ";"-separated element joined with it;
-// the first candidate that is an existing file, as built, or "".
-ShellString SearchDirList(DosServices& dos, const ShellString& name, const ShellString& list);
+// the first candidate that is an existing file, as built, or "". One
+// longer than most is passed over, never cut: the first such that exists
+// goes to passed.
+ShellString SearchDirList(DosServices& dos, const ShellString& name, const ShellString& list,
+                          std::size_t most = ShellString::kCapacity, ShellString* passed = nullptr);

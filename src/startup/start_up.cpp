@@ -21,13 +21,14 @@ void PauseUnlessFast(DosServices& dos, std::uint16_t milliseconds) {
 // PATH first, then the patch directory; the current directory (the patch
 // directory by now) is tried before either, so a tool found there keeps its
 // bare name.
-// A path a program cannot be started by whole is refused, never cut.
+// A path a program cannot be started by whole is passed over, never cut,
+// with a line that says so.
 PathString ToolSearch(DosServices& dos, const ShellString& name, const ShellString& PatchDir) {
   ShellString list = dos.GetEnvVar("PATH") + ";" + PatchDir;
-  ShellString found = SearchDirList(dos, name, list);
-  if (found.Length() <= PathString::kCapacity) return found;
-  WriteLine(dos, found + ": longer than the 79 characters of a program's path, not used.");
-  return PathString();
+  ShellString passed;
+  ShellString found = SearchDirList(dos, name, list, PathString::kCapacity, &passed);
+  if (!passed.Empty()) WriteLine(dos, passed + ": longer than the 79 characters of a program's path, not used.");
+  return found;
 }
 
 ShellString HomeLookup(DosServices& dos, const ShellString& fallback) {
