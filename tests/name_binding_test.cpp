@@ -79,7 +79,7 @@ TEST(NameBinding, TalmexIniOpensTheSameInstall) {
 // The menu shows EXTRAS_LONG_NAME for extras_long_name.qc. While it is up,
 // a copy made beside it shares the basis of its alias EXTRAS~1, then a twin
 // in case takes its long name from being shown. "E" on the alias, then on
-// the shown name, never edits the copy nor the twin.
+// the shown name and on the alias again, never edits the copy nor the twin.
 TEST(NameBinding, TheMenusNameNeverEditsASiblingMadeMeanwhile) {
   DosTree tree;
   AddMenuWorld(tree, {"defs", "extras_long_name"});
@@ -89,9 +89,9 @@ TEST(NameBinding, TheMenusNameNeverEditsASiblingMadeMeanwhile) {
   struct Step {
     const char* made;
     const char* typed;
-  } steps[] = {{"extras_backup.qc", "extras~1"}, {"Extras_Long_Name.qc", "EXTRAS_LONG_NAME"}};
+  } steps[] = {{"extras_backup.qc", "extras~1"}, {"Extras_Long_Name.qc", "EXTRAS_LONG_NAME"}, {"", "extras~1"}};
   for (const Step& step : steps) {
-    tree.File(std::string("quake/mymod/") + step.made, "void() copy = {};\n");
+    if (*step.made) tree.File(std::string("quake/mymod/") + step.made, "void() copy = {};\n");
     shell.Send("E\r");
     ASSERT_TRUE(shell.WaitFor("Please enter QC file you wish to edit: ")) << shell.Out();
     shell.Send(std::string(step.typed) + "\r");
@@ -102,7 +102,7 @@ TEST(NameBinding, TheMenusNameNeverEditsASiblingMadeMeanwhile) {
   EXPECT_EQ(result.exitCode, 0) << result.out;
   // The names the menu showed still name their file in this run.
   Call once = {tree.Path("quake/mymod"), "extras_long_name.qc"};
-  EXPECT_EQ(Calls(tree, "edit.log"), (std::vector<Call>{once, once})) << result.out;
+  EXPECT_EQ(Calls(tree, "edit.log"), (std::vector<Call>{once, once, once})) << result.out;
 }
 
 // The patch MyLongDir, shown as MYLONGDIR, chosen by its alias MYLONG~1;

@@ -203,7 +203,7 @@ std::vector<HostListing::GivenName> GivenNames(const HostListing& earlier, const
     while (i < earlier.entries.size() && earlier.HostName(i) < is) i++;
     if (i < earlier.entries.size() && earlier.HostName(i) == is) {
       if (earlier.entries[i].form != fresh.entries[j].form && earlier.entries[i].form != kNoDosName) {
-        given.push_back({std::string(earlier.DosName(i).View()), std::string(is)});
+        given.push_back({std::string(earlier.DosName(i).View()), std::string(is), !earlier.ShowsLong(i, false)});
       }
       continue;
     }
@@ -211,7 +211,7 @@ std::vector<HostListing::GivenName> GivenNames(const HostListing& earlier, const
     HostListing::CaseMatches twin = earlier.FindWithoutCase(is);
     ShellString shown;
     if (twin.count == 1 && earlier.ShowsLong(twin.first, true, &shown)) {
-      given.push_back({std::string(shown.View()), std::string(earlier.HostName(twin.first))});
+      given.push_back({std::string(shown.View()), std::string(earlier.HostName(twin.first)), true});
     }
   }
   return given;
@@ -364,6 +364,13 @@ bool HostListing::ShowsLong(std::size_t at, bool unique, ShellString* shown) con
   if (!unique) return false;
   if (shown) *shown = text;
   return true;
+}
+
+ShellString HostListing::ReportedName(std::size_t at) const {
+  for (const GivenName& name : given) {
+    if (name.shown && name.hostName == HostName(at)) return ShellString(name.dosName);
+  }
+  return ShownName(at);
 }
 
 ShellString HostListing::ShownName(std::size_t at) const {

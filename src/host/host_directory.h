@@ -26,6 +26,7 @@ struct HostListing {
   struct GivenName {
     std::string dosName;  // an alias, or a long name in capitals
     std::string hostName;
+    bool shown = false;   // the name shown for it then, not an alias beside a long name
   };
   std::vector<GivenName> given;
   // False only where no entry can be a directory (nor a link to one).
@@ -43,6 +44,10 @@ struct HostListing {
   // long-name path can carry it and no other name of the directory is
   // alike but for case (dos/long_names.h), else its DOS name.
   ShellString ShownName(std::size_t at) const;
+  // The name a lookup of the entry reports: the first this session showed
+  // for it, where a sibling has taken that away since, so that a name the
+  // shell holds stays the one its searches give; else ShownName.
+  ShellString ReportedName(std::size_t at) const;
   // Whether it is shown by its long name, and that name; unique where the
   // caller knows the name has no twin in case.
   bool ShowsLong(std::size_t at, bool unique, ShellString* shown = nullptr) const;

@@ -57,7 +57,7 @@ std::string HostDrives::DosPathBelow(char drive, const std::vector<std::string>&
     const HostListing* listing = directories_.Get(JoinHost(root, at));
     int found = listing ? listing->FindHost(part) : -1;
     if (!at.empty()) path += '\\';
-    ShellString shown = found >= 0 ? listing->ShownName(found) : ShellString();
+    ShellString shown = found >= 0 ? listing->ReportedName(found) : ShellString();
     if (!shown.Empty()) {
       path += shown.View();
     } else {

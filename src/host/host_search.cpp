@@ -70,7 +70,7 @@ DosStatus HostDrives::FindFirst(std::string_view pattern, std::uint8_t mask, Fil
     if (at < 0) return kDosFileNotFound;
     std::string_view hostName = listing->HostName(at);
     FileEntry found = entry;
-    if (!FillEntry(HostChild(hostDir, hostName), hostName, listing->ShownName(at), mask, found)) {
+    if (!FillEntry(HostChild(hostDir, hostName), hostName, listing->ReportedName(at), mask, found)) {
       return kDosFileNotFound;
     }
     found.search.active = false;
