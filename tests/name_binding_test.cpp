@@ -16,12 +16,18 @@ namespace {
 
 using Call = std::vector<std::string>;
 
-// Quake installs side by side under GAMES, each with the patch MYMOD and
-// a game stand-in that records where it ran.
-void AddInstall(const DosTree& tree, const std::string& dir) {
+// Quake installs side by side under GAMES, each with the patch MYMOD (or
+// another) and a game stand-in that records where it ran.
+void AddInstall(const DosTree& tree, const std::string& dir, const std::string& patch = "mymod") {
   tree.Tool(dir + "/QUAKE.EXE", RecorderBody(tree, "quake.log"));
-  AddPatch(tree, dir + "/mymod", {"defs"});
-  tree.File(dir + "/mymod/PROGS.DAT", "x");
+  AddPatch(tree, dir + "/" + patch, {"defs"});
+  tree.File(dir + "/" + patch + "/PROGS.DAT", "x");
+}
+
+DosTree& WithTools(DosTree& tree) {
+  tree.Tool("tools/QCCDOS.EXE", "exit 0");
+  tree.Tool("tools/EDIT.COM", "exit 0");
+  return tree;
 }
 
 TalmexRun InstallRun(const DosTree& tree, const std::string& dir, const std::string& keys) {
@@ -56,8 +62,7 @@ TEST(NameBinding, TalmexIniOpensTheSameInstall) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     DosTree tree;
-    tree.Tool("tools/QCCDOS.EXE", "exit 0");
-    tree.Tool("tools/EDIT.COM", "exit 0");
+    WithTools(tree);
     for (const std::string& dir : c.installs) AddInstall(tree, dir);
     const std::string& home = c.installs.back();
     TalmexResult first = RunTalmex(InstallRun(tree, home, "mymod\rT\rQ\r"));
@@ -159,6 +164,46 @@ TEST(NameBinding, APatchShapedLikeAnAliasNeverBecomesASiblingMadeMeanwhile) {
   std::vector<Call> calls = Calls(tree, "edit.log");
   ASSERT_EQ(calls.size(), 1u) << result.out;
   EXPECT_EQ(calls[0], (Call{tree.Path("quake/QU12AB~2"), "progs.src"}));
+}
+
+// TALMEX.INI holds the names the shell shows: a long Quake directory and
+// patch whole, read back by the next start whatever came beside them; and
+// the aliases an older TALMEX.INI or an author's memory holds still find
+// their directories.
+TEST(NameBinding, LongNamesAreStoredWholeAndReadBackBesideANewSibling) {
+  DosTree tree;
+  WithTools(tree).Dir("home");
+  AddInstall(tree, "games/quake_rerelease", "quakec_hipnotic");
+  // The first start finds no TALMEX.INI: the Quake directory is typed.
+  TalmexResult first = RunTalmex(InstallRun(tree, "home", "c:\\games\\quake_rerelease\rquakec_hipnotic\rQ\r"));
+  ASSERT_EQ(first.exitCode, 0) << first.out;
+  EXPECT_EQ(tree.Read("home/TALMEX.INI"),
+            "C:\\GAMES\\QUAKE_RERELEASE\r\nC:\\GAMES\\QUAKE_RERELEASE\\QUAKEC_HIPNOTIC\r\n");
+  // Beside it, names that share its first letters, and with them the
+  // alias it would have had.
+  AddInstall(tree, "games/quake_rerelease_copy", "quakec_hipnotic");
+  AddPatch(tree, "games/quake_rerelease/quakec_hipnotic_old", {"defs"});
+  TalmexResult next = RunTalmex(InstallRun(tree, "home", "quakec_hipnotic\rT\rQ\r"));
+  ASSERT_EQ(next.exitCode, 0) << next.out;
+  EXPECT_NE(next.out.find("Reading: DEFS.QC"), std::string::npos) << next.out;
+  EXPECT_EQ(Calls(tree, "quake.log"), (std::vector<Call>{{tree.Path("games/quake_rerelease"), "-game",
+                                                           "quakec_hipnotic"}}));
+}
+
+TEST(NameBinding, AnOlderTalmexIniOfAliasesStillOpensItsDirectories) {
+  DosTree tree;
+  WithTools(tree).Dir("home");
+  AddInstall(tree, "games/quake_rerelease", "quakec_hipnotic");
+  // As an older version wrote it: the aliases of the long names.
+  tree.File("home/TALMEX.INI", "C:\\GAMES\\QUAKE_~1\r\nC:\\GAMES\\QUAKE_~1\\QUAKEC~1\r\n");
+  TalmexResult result = RunTalmex(InstallRun(tree, "home", "quakec~1\rT\rQ\r"));
+  ASSERT_EQ(result.exitCode, 0) << result.out;
+  EXPECT_NE(result.out.find("Reading: DEFS.QC"), std::string::npos) << result.out;
+  // The engine gets the game directory by its host name.
+  EXPECT_EQ(Calls(tree, "quake.log"), (std::vector<Call>{{tree.Path("games/quake_rerelease"), "-game",
+                                                           "quakec_hipnotic"}}));
+  // Line 1 as it stood; line 2 the patch as typed below it.
+  EXPECT_EQ(tree.Read("home/TALMEX.INI"), "C:\\GAMES\\QUAKE_~1\r\nC:\\GAMES\\QUAKE_~1\\QUAKEC~1\r\n");
 }
 
 }  // namespace
