@@ -204,6 +204,31 @@ TEST_F(WineAgainstLinux, TheScannerWithLongNames) {
   EXPECT_NE(on.result.out.find("Reading: WEAPONS_EXTRA.QC"), std::string::npos) << on.result.out;
 }
 
+// A code base of long names that share their first letters, and packs of
+// long names below one game directory: the same names on both hosts, in
+// the menu, in "list" and in TALMEX.INI.
+TEST_F(WineAgainstLinux, TheMenuAndListOfLongNames) {
+  Outcome on = Both([](const Side& side) {
+    Usual(side);
+    std::string source = "progs.dat\r\n";
+    for (const char* base : {"monster_zombie", "monster_dog_rottweiler", "monster_baboon", "monster_dog",
+                             "monster_fiend", "monster_soldier_pistol", "m_soldier_pistol", "custom_mdls"}) {
+      source += std::string(base) + ".qc\r\n";
+      side.tree.File("quake/malice/" + std::string(base) + ".qc", "");
+    }
+    side.tree.File("quake/malice/progs.src", source);
+    for (const char* pack : {"quakec", "quakec_hipnotic", "quakec_rogue", "quakec_ctf"}) {
+      AddPatch(side.tree, "quake/rerel/" + std::string(pack), "defs.qc\r\n", {"defs.qc"});
+    }
+  }, "quake", "list\rmalice\rq\r");
+  EXPECT_EQ(on.result.exitCode, 0);
+  for (const char* shown : {"MONSTER_DOG_ROTTWEILER", "M_SOLDIER_PISTOL", "CUSTOM_MDLS", "REREL\\QUAKEC_HIPNOTIC",
+                            "REREL\\QUAKEC_CTF"}) {
+    EXPECT_NE(on.result.out.find(shown), std::string::npos) << shown << "\n" << on.result.out;
+  }
+  EXPECT_EQ(Read(Host::kWindows, "quake/TALMEX.INI"), "C:\\QUAKE\r\nC:\\QUAKE\\MALICE\r\n");
+}
+
 // Every menu command, with the programs it starts: E and M give the editor
 // the host's spelling, N appends to PROGS.SRC in its own line ends, C runs
 // the compiler in the patch directory, T the game with the patch, L lists,
