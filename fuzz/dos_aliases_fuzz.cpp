@@ -41,9 +41,6 @@ std::string Upper(std::string_view text) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   root = fuzz::ScratchDir("alias");
-  drives = std::make_unique<HostDrives>();
-  std::string error;
-  if (!drives->Configure(("C=" + root).c_str(), error) || !drives->StartAt(root, error)) fuzz::Fail(error);
   return 0;
 }
 
@@ -93,7 +90,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   }
 
-  // The same names as files, found through the drives by their DOS names.
+  // The same names as files, found through the drives by their DOS names,
+  // in a run of their own: within one run a name shown for a host name
+  // that a later input replaced would still be reported for it.
+  drives = std::make_unique<HostDrives>();
+  std::string error;
+  if (!drives->Configure(("C=" + root).c_str(), error) || !drives->StartAt(root, error)) fuzz::Fail(error);
   std::string dir = root + "/names";
   std::error_code ignored;
   std::filesystem::remove_all(dir, ignored);
