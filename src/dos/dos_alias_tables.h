@@ -147,9 +147,15 @@ class FamilyNumbers {
 // DOS names (a shared form finds a place whose form is another, that is
 // nothing); byAlias those of derived aliases, by SlotHashOf(their key),
 // or, left empty, byDosName holds them too.
+//
+// Without derive, the names that share their plain form get kAliasPending
+// and nothing else is done for them: their derived aliases, the most of
+// the work in a directory of many names alike, wait until one is needed,
+// and a call with derive then gives every name its form again. True
+// where names were left so.
 template <typename HostAt, typename AskFor, typename FormAt>
-void GiveDosNames(std::size_t count, const HostAt& hostAt, const AskFor& askFor, const FormAt& formAt,
-                  std::vector<std::uint32_t>& byDosName, std::vector<std::uint32_t>& byAlias) {
+bool GiveDosNames(std::size_t count, const HostAt& hostAt, const AskFor& askFor, const FormAt& formAt,
+                  std::vector<std::uint32_t>& byDosName, std::vector<std::uint32_t>& byAlias, bool derive = true) {
   constexpr std::size_t kNameAhead = 32;
   // Marks beside a form while the names are given, in a byte with it: no
   // form in hand then has these bits (kNoDosName is set last).
@@ -330,7 +336,13 @@ void GiveDosNames(std::size_t count, const HostAt& hostAt, const AskFor& askFor,
       }
     });
   }
-  if (shared == 0) return;
+  if (shared == 0) return false;
+  if (!derive) {
+    for (std::size_t i = 0; i < count; i++) {
+      if (formAt(i) & kShared) formAt(i) = kAliasPending;
+    }
+    return true;
+  }
   std::vector<std::uint32_t>().swap(familySlots);
 
   // The names whose derived aliases may meet those of the names that need
@@ -522,5 +534,5 @@ void GiveDosNames(std::size_t count, const HostAt& hostAt, const AskFor& askFor,
       }
     });
   }
+  return false;
 }
-

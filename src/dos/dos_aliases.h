@@ -85,6 +85,9 @@ inline constexpr std::uint32_t kPlainAlias = 1;  // NAME~1.EXT
 // 2 to 9: the derived alias of that tilde number.
 inline constexpr std::uint32_t kLastDerived = 9;
 inline constexpr std::uint32_t kNoDosName = 0xFF;
+// A name that shares its plain form, its derived alias not made yet: a
+// listing makes those only when one is asked for (GiveDosNames, derive).
+inline constexpr std::uint32_t kAliasPending = 0xFE;
 
 // A hash of the exact bytes of a host name, case and all, the same on
 // every host and in every version: the derived aliases stored in

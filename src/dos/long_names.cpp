@@ -17,6 +17,22 @@ constexpr std::array<char, 128> kLongNameChars = [] {
 
 }  // namespace
 
+bool LongNameShowable(std::string_view hostName, bool utf8) {
+  if (hostName.empty() || hostName.size() > ShellString::kCapacity || hostName.back() == '.') return false;
+  bool ascii = true;
+  for (char c : hostName) {
+    auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x80) {
+      ascii = false;
+    } else if (kLongNameChars[byte] == 0) {
+      return false;
+    }
+  }
+  if (ascii) return true;
+  ShellString shown;
+  return utf8 && LongNameShown(hostName, utf8, shown);
+}
+
 bool LongNameShown(std::string_view hostName, bool utf8, ShellString& shown) {
   shown.Clear();
   if (hostName.empty() || hostName.size() > ShellString::kCapacity || hostName.back() == '.') return false;

@@ -13,3 +13,6 @@
 // take off. A name alike but for case with another of its directory is the
 // caller's to refuse: that takes the directory.
 bool LongNameShown(std::string_view hostName, bool utf8, ShellString& shown);
+// Whether it can be, without making the name: asked of every long name a
+// lookup finds.
+bool LongNameShowable(std::string_view hostName, bool utf8);

@@ -202,7 +202,9 @@ std::vector<HostListing::GivenName> GivenNames(const HostListing& earlier, const
     std::string_view is = fresh.HostName(j);
     while (i < earlier.entries.size() && earlier.HostName(i) < is) i++;
     if (i < earlier.entries.size() && earlier.HostName(i) == is) {
-      if (earlier.entries[i].form != fresh.entries[j].form && earlier.entries[i].form != kNoDosName) {
+      // A name whose alias was left pending was never given one.
+      std::uint32_t was = earlier.entries[i].form;
+      if (was != fresh.entries[j].form && was != kNoDosName && was != kAliasPending) {
         given.push_back({std::string(earlier.DosName(i).View()), std::string(is), !earlier.ShowsLong(i, false)});
       }
       continue;
@@ -226,7 +228,22 @@ constexpr std::size_t kKeptRoom = 64 << 10;
 
 }  // namespace
 
-FixedString<12> HostListing::DosName(std::size_t at) const { return DosNameOf(HostName(at), entries[at].form); }
+FixedString<12> HostListing::DosName(std::size_t at) const {
+  if (entries[at].form == kAliasPending) GiveAliases();
+  return DosNameOf(HostName(at), entries[at].form);
+}
+
+void HostListing::GiveAliases() const {
+  if (!aliasesPending) return;
+  aliasesPending = false;
+  std::vector<std::uint32_t> dos = PlaceTableFor(entries.size()), alias;
+  GiveDosNames(
+      entries.size(), [&](std::size_t i) { return HostName(i); },
+      [&](std::size_t i) { __builtin_prefetch(names.data() + entries[i].nameAt); },
+      [&](std::size_t i) -> std::uint8_t& { return entries[i].form; }, dos, alias);
+  byDosName.swap(dos);
+  byAlias.swap(alias);
+}
 
 int HostListing::Find(std::string_view component) const {
   if (entries.empty()) return -1;
@@ -243,6 +260,7 @@ int HostListing::Find(std::string_view component) const {
   });
   if (byDosName[dos] != 0) return static_cast<int>(byDosName[dos] - 1);
   if (std::uint64_t key = tilde ? DerivedKeyOfText(component) : 0; key != 0) {
+    GiveAliases();
     const std::vector<std::uint32_t>& table = byAlias.empty() ? byDosName : byAlias;
     std::uint32_t derived = table[PlaceSlot(table, SlotHashOf(key), [&](std::uint32_t at) {
       std::uint32_t form = entries[at].form;
@@ -256,7 +274,14 @@ int HostListing::Find(std::string_view component) const {
   // never longer than a ShellString holds.
   if (component.size() <= 12 && IsValidDosName(UpperText(ShellString(component)).View())) return -1;
   // A long name is itself where it is shown so, even past the last alias.
-  auto named = [&](int at) { return at >= 0 && (entries[at].form != kNoDosName || ShowsLong(at, true)) ? at : -1; };
+  auto named = [&](int at) {
+    if (at < 0) return at;
+    if (entries[at].form == kAliasPending) {
+      if (ShowsLong(at, true)) return at;
+      GiveAliases();
+    }
+    return entries[at].form != kNoDosName || ShowsLong(at, true) ? at : -1;
+  };
   // Names are shown and stored in capitals: such a text binds to none of
   // twins in case, so a twin made later never takes a name shown. One in
   // the host's own spelling of small letters finds its name.
@@ -354,7 +379,7 @@ bool HostListing::ShowsLong(std::size_t at, bool unique, ShellString* shown) con
   // An 8.3 name in any case keeps the DOS name of the rule, as it always did.
   if (form != kPlainAlias && host.size() <= 12 && PlainFormOf(host).form == kUpperForm) return false;
   ShellString text;
-  if (!LongNameShown(host, utf8, text)) return false;
+  if (shown ? !LongNameShown(host, utf8, text) : !LongNameShowable(host, utf8)) return false;
   // Twins in case share their plain form, so a name that has it has none.
   unique = unique || form == kPlainAlias || static_cast<int>(at) == knownUnique;
   if (!unique) {
@@ -475,9 +500,11 @@ const HostListing* HostDirectoryCache::Get(const std::string& hostDir) {
   }
   std::vector<std::uint32_t> byDosName = PlaceTableFor(count), byAlias;
   auto hostAt = [&](std::size_t i) { return NameAt(names.data() + entries[i].nameAt, entries[i].nameLength); };
-  GiveDosNames(
+  // The derived aliases wait until one is asked for: with long names
+  // shown whole, most directories never need them.
+  bool pending = GiveDosNames(
       count, hostAt, [&](std::size_t i) { __builtin_prefetch(names.data() + entries[i].nameAt); },
-      [&](std::size_t i) -> std::uint8_t& { return entries[i].form; }, byDosName, byAlias);
+      [&](std::size_t i) -> std::uint8_t& { return entries[i].form; }, byDosName, byAlias, false);
 
   if (!found) {
     MakeRoom();
@@ -499,6 +526,7 @@ const HostListing* HostDirectoryCache::Get(const std::string& hostDir) {
   fresh.byDosName = std::move(byDosName);
   fresh.byAlias = std::move(byAlias);
   fresh.anyDirectory = anyDirectory;
+  fresh.aliasesPending = pending;
   fresh.utf8 = utf8_;
   if (!c.listing.entries.empty()) fresh.given = GivenNames(c.listing, fresh);
   for (const HostListing::GivenName& name : fresh.given) {

@@ -17,9 +17,13 @@
 // stays small, and nothing but the places of the names is sorted.
 struct HostListing {
   std::string names;
-  HostEntries entries;
-  std::vector<std::uint32_t> byDosName;  // upper-case forms and plain aliases
-  std::vector<std::uint32_t> byAlias;    // derived aliases, where byDosName has no room for them
+  // The forms and tables change once, where GiveAliases makes the derived
+  // aliases left pending: a lookup may ask for them.
+  mutable HostEntries entries;
+  mutable std::vector<std::uint32_t> byDosName;  // upper-case forms and plain aliases
+  mutable std::vector<std::uint32_t> byAlias;    // derived aliases, where byDosName has no room for them
+  // Names that share their plain form have kAliasPending until then.
+  mutable bool aliasesPending = false;
   // DOS names this session gave entries that still exist but have another
   // DOS name now (a sibling took their plain form away): what the shell
   // showed or stored keeps naming its entry until the run ends.
@@ -40,6 +44,8 @@ struct HostListing {
   }
   // The 8.3 name of the rule in dos/dos_aliases.h; empty for none.
   FixedString<12> DosName(std::size_t at) const;
+  // Makes the derived aliases a read left pending, all at once.
+  void GiveAliases() const;
   // The name the DOS view shows: a long name whole in capitals where a
   // long-name path can carry it and no other name of the directory is
   // alike but for case (dos/long_names.h), else its DOS name.

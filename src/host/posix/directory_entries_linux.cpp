@@ -2,7 +2,7 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <string_view>
+#include <cstring>
 #include <vector>
 
 #include "host/os_directory.h"
@@ -27,11 +27,14 @@ bool ReadEntries(int fd, std::string& names, std::vector<std::uint8_t>& lengths,
     for (ssize_t at = 0; at < got;) {
       const auto* e = reinterpret_cast<const dirent64*>(buffer.data() + at);
       at += e->d_reclen;
-      std::string_view name = e->d_name;
-      if (name == "." || name == "..") continue;
+      const char* name = e->d_name;
+      std::size_t length = std::strlen(name);
+      // "." and "..", told apart by their bytes: every name of a large
+      // directory passes here.
+      if (name[0] == '.' && (length == 1 || (length == 2 && name[1] == '.'))) continue;
       anyDirectory |= e->d_type != DT_REG;  // a file system that gives no types gives DT_UNKNOWN
-      lengths.push_back(LengthByte(name.size()));
-      names.append(name.data(), name.size() + 1);
+      lengths.push_back(LengthByte(length));
+      names.append(name, length + 1);
     }
   }
   close(fd);
