@@ -2,6 +2,8 @@
 // it, an 8.3 alias otherwise; either finds the entry.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <set>
 #include <string>
 
@@ -108,6 +110,35 @@ TEST(LongNames, ANameShownKeepsItsEntryWhenATwinInCaseComes) {
   HostDrives next;
   ASSERT_TRUE(StartOn(tree, next));
   EXPECT_EQ(next.Resolve("C:\\DIR\\MONSTER_BABOON.QC").status, kDosFileNotFound);
+}
+
+// A listing leaves the derived aliases of names that share their plain
+// form to be made when one is asked for; then they are those of the rule,
+// and a derived alias typed first finds its name.
+TEST(LongNames, AliasesMadeWhenAskedForAreTheRulesOwn) {
+  DosTree tree;
+  std::vector<std::string> names;
+  for (int i = 0; i < 40; i++) names.push_back("monster_" + std::to_string(100 + i) + ".qc");
+  names.push_back("my file.qc");
+  std::sort(names.begin(), names.end());
+  for (const std::string& name : names) tree.File("DIR/" + name, "");
+  std::vector<FixedString<12>> rule = MakeDosNames(names);
+  for (std::size_t first : {std::size_t{0}, names.size() - 2}) {
+    HostDrives drives;
+    ASSERT_TRUE(StartOn(tree, drives));
+    const HostListing* listing = drives.ListingOf(tree.Path("DIR"));
+    ASSERT_NE(listing, nullptr);
+    EXPECT_TRUE(listing->aliasesPending);
+    // The first lookup is by a derived alias.
+    EXPECT_EQ(drives.Resolve("C:\\DIR\\" + std::string(rule[first].View())).hostPath, tree.Path("DIR/" + names[first]));
+    EXPECT_FALSE(listing->aliasesPending);
+    for (std::size_t i = 0; i < names.size(); i++) {
+      int at = listing->FindHost(names[i]);
+      ASSERT_GE(at, 0);
+      EXPECT_EQ(listing->DosName(at), rule[i]) << names[i];
+      EXPECT_EQ(drives.Resolve("C:\\DIR\\" + std::string(rule[i].View())).hostPath, tree.Path("DIR/" + names[i]));
+    }
+  }
 }
 
 }  // namespace
