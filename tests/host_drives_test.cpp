@@ -307,17 +307,23 @@ TEST_F(HostDrivesTest, SearchDirListTriesTheNameThenEachElement) {
   for (const Case& c : cases) EXPECT_EQ(SearchDirList(dos, c.name, c.list), c.found) << c.name << " in " << c.list;
 }
 
+// Long names whole where DOS can show them so; a directory whose DOS form
+// would pass 255 characters is left out, never cut.
 TEST_F(HostDrivesTest, PathIsShownInDosForm) {
   tree.Dir("TOOLS");
   tree.Dir("Q/Bin");
+  tree.Dir("Quake_Tools");
+  tree.Dir("My Tools");
+  std::string deep = std::string(100, 'd') + "/" + std::string(100, 'e') + "/" + std::string(60, 'f');
+  tree.Dir(deep);
   HostDos& dos = Start("QUAKE");
   std::string saved = getenv("PATH");
   std::string host = tree.Path("TOOLS") + "::" + tree.Path("Q/Bin") + ":/usr/bin:" + tree.Path("NEW/x/..") +
-                     ":MyMod/..";
+                     ":MyMod/..:" + tree.Path("Quake_Tools") + ":" + tree.Path("My Tools") + ":" + tree.Path(deep);
   setenv("PATH", host.c_str(), 1);
   ShellString dosPath = dos.GetEnvVar("path");
   setenv("PATH", saved.c_str(), 1);
-  EXPECT_EQ(dosPath, "C:\\TOOLS;.;Q:\\BIN;C:\\NEW;C:\\QUAKE");
+  EXPECT_EQ(dosPath, "C:\\TOOLS;.;Q:\\BIN;C:\\NEW;C:\\QUAKE;C:\\QUAKE_TOOLS;C:\\MYTOOL~1");
   EXPECT_EQ(dos.GetEnvVar("NO_SUCH_VARIABLE_HERE"), "");
 }
 
