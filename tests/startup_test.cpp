@@ -186,6 +186,28 @@ TEST(StartUp, RecordsTheCompilerItFound) {
   }
 }
 
+// A directory on PATH whose DOS path would pass 255 characters is left
+// out, never cut into another, with one line however often PATH is read;
+// the compiler in it is not the one used.
+TEST(StartUp, APathDirectoryDosCannotNameWholeIsLeftOutWithALine) {
+  DosTree tree;
+  AddUsualWorld(tree);
+  std::string deep = std::string(100, 'd') + "/" + std::string(100, 'e') + "/" + std::string(60, 'f');
+  tree.Tool(deep + "/qccdos.exe", "echo deep-compiler >> \"" + tree.Path("ran") + "\"");
+  TalmexRun run = RunIn(tree, "home", "mypatch\rc\rq\r");
+  run.args = {"molp"};
+  run.path = tree.Path(deep) + ":" + run.path;
+  TalmexResult result = RunTalmex(run);
+  EXPECT_EQ(result.exitCode, 0) << result.out << result.err;
+  EXPECT_EQ(tree.Read("ran"), "tools-compiler\n") << result.out;
+  std::string out = result.out;
+  for (std::size_t at; (at = out.find("\r\n")) != std::string::npos;) out.erase(at, 2);
+  std::string line = "PATH: " + tree.Path(deep) + ": longer than the 255 characters of a DOS path, left out.";
+  std::size_t first = out.find(line);
+  EXPECT_NE(first, std::string::npos) << result.out;
+  EXPECT_EQ(out.find(line, first + 1), std::string::npos) << result.out;
+}
+
 // A compiler found in the patch directory is kept as its bare name, so after
 // a change of patch it names the compiler of the new patch.
 TEST(StartUp, ACompilerInThePatchDirectoryIsKeptAsItsBareName) {

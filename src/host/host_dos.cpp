@@ -61,7 +61,17 @@ ShellString HostDos::GetEnvVar(const ShellString& name) {
   if (!value) return ShellString();
   if (wanted == "PATH") {
     if (!bridgesDir_) bridgesDir_ = os::InstalledBridgesDir();
-    return ShellString(DosPathList(drives_, *value, *bridgesDir_));
+    std::vector<std::string> tooLong;
+    ShellString path(DosPathList(drives_, *value, *bridgesDir_, &tooLong));
+    // Once a run: the tools are looked up along PATH three times.
+    if (!pathLengthsTold_) {
+      pathLengthsTold_ = true;
+      for (const std::string& element : tooLong) {
+        console_.Write("PATH: " + os::NativePath(element) + ": longer than the 255 characters of a DOS path, left out.");
+        console_.EndLine();
+      }
+    }
+    return path;
   }
   return ShellString(*value);
 }

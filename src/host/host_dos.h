@@ -62,4 +62,5 @@ class HostDos final : public DosServices {
   std::vector<std::string> args_;
   bool childMode_ = false;
   std::optional<std::string> bridgesDir_;  // looked up at the first PATH
+  bool pathLengthsTold_ = false;
 };

@@ -61,8 +61,9 @@ class HostDrives {
   void BeginCommand() { directories_.BeginCommand(); }
 
   // A host path as a DOS path on the drive with the longest matching
-  // directory, each component by its DOS name; nothing when outside.
-  std::optional<std::string> DosPathOf(const std::string& hostPath);
+  // directory, each component by its DOS name; nothing when outside, or
+  // when it would pass 255 characters (then tooLong, where given, is set).
+  std::optional<std::string> DosPathOf(const std::string& hostPath, bool* tooLong = nullptr);
 
  private:
   struct Drive {

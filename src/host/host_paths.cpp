@@ -103,7 +103,7 @@ std::optional<std::string> HostDrives::HostWord(std::string_view word) {
   return os::NativePath(result);
 }
 
-std::optional<std::string> HostDrives::DosPathOf(const std::string& hostPath) {
+std::optional<std::string> HostDrives::DosPathOf(const std::string& hostPath, bool* tooLong) {
   directories_.BeginCall();
   std::string path = NormalPath(hostPath);
   if (auto real = os::RealDirectory(path)) path = HostDirectory(*real);
@@ -116,19 +116,28 @@ std::optional<std::string> HostDrives::DosPathOf(const std::string& hostPath) {
   result += ":\\";
   result += DosPathBelow(static_cast<char>('A' + best), parts);
   // Never cut: a cut path names another directory.
-  if (result.size() > ShellString::kCapacity) return std::nullopt;
+  if (result.size() > ShellString::kCapacity) {
+    if (tooLong) *tooLong = true;
+    return std::nullopt;
+  }
   return result;
 }
 
-std::string DosPathList(HostDrives& drives, std::string_view hostPath, const std::string& bridgesDir) {
+std::string DosPathList(HostDrives& drives, std::string_view hostPath, const std::string& bridgesDir,
+                        std::vector<std::string>* tooLong) {
   std::vector<std::string> dirs;
   while (true) {
     std::size_t cut = hostPath.find(os::PathListSeparator());
     std::string element(hostPath.substr(0, cut));
     if (element.empty()) {
       dirs.emplace_back(".");  // an empty element means the working directory
-    } else if (auto dos = drives.DosPathOf(os::AbsolutePath(element))) {
-      dirs.push_back(*dos);
+    } else {
+      bool passes = false;
+      if (auto dos = drives.DosPathOf(os::AbsolutePath(element), &passes)) {
+        dirs.push_back(*dos);
+      } else if (passes && tooLong) {
+        tooLong->push_back(element);
+      }
     }
     if (cut == std::string_view::npos) break;
     hostPath.remove_prefix(cut + 1);

@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "host/host_drives.h"
 
@@ -13,4 +14,7 @@
 // At most 255 characters of whole directories: when all would not fit, the
 // directories without a .COM, .EXE or .BAT name go first, then whatever
 // still does not fit at the end; bridgesDir is never left out.
-std::string DosPathList(HostDrives& drives, std::string_view hostPath, const std::string& bridgesDir);
+// Elements whose DOS form would pass 255 characters are left out, never
+// cut, and named in tooLong where given.
+std::string DosPathList(HostDrives& drives, std::string_view hostPath, const std::string& bridgesDir,
+                        std::vector<std::string>* tooLong = nullptr);
