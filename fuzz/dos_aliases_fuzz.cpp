@@ -106,7 +106,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     bool twin = false;
     for (std::size_t j = 0; j < names.size(); j++) twin |= j != i && SameWithoutCase(names[j], names[i]);
     ShellString text;
-    if (PlainFormOf(names[i]).form != kUpperForm && !twin && LongNameShown(names[i], false, text)) {
+    if (PlainFormOf(names[i]).form != kUpperForm && !twin && LongNameShown(names[i], false, &text)) {
       return std::string(text.View());
     }
     return std::string(dos[i].View());

@@ -22,8 +22,14 @@ const std::string kPatchPrompt = "Please enter the QuakeC Game Patch (enter 'lis
 
 bool Holds(const std::string& text, std::string_view part) { return text.find(part) != std::string::npos; }
 
-void AddFiles(const DosTree& tree, const std::string& dir, const Strings& files) {
-  for (const std::string& name : files) tree.File(dir + "/" + name, "void() f = {};\n");
+// The files, and a PROGS.SRC in dir that lists them after its output line.
+void AddSources(const DosTree& tree, const std::string& dir, const Strings& files) {
+  std::string source = "progs.dat\n";
+  for (const std::string& name : files) {
+    source += name + "\n";
+    tree.File(dir + "/" + name, "void() f = {};\n");
+  }
+  tree.File(dir + "/progs.src", source);
 }
 
 // Each answer accepted, with the file the editor got, or refused.
@@ -32,7 +38,11 @@ struct Answer {
   std::string edited;  // "" where refused
 };
 
-void ExpectAnswers(const DosTree& tree, const std::vector<Answer>& answers) {
+// In a menu of the patch mymod of these sources.
+void ExpectAnswers(const Strings& sources, const std::vector<Answer>& answers) {
+  DosTree tree;
+  AddMenuWorld(tree, {});
+  AddSources(tree, "quake/mymod", sources);
   std::string keys;
   std::vector<Call> expected;
   for (const Answer& a : answers) {
@@ -49,29 +59,24 @@ void ExpectAnswers(const DosTree& tree, const std::vector<Answer>& answers) {
 }
 
 TEST(EditNames, TheHostsSpellingFindsTheFile) {
-  DosTree tree;
-  AddMenuWorld(tree, {});
-  tree.File("quake/mymod/progs.src",
-            "progs.dat\nmonsters/monster_baboon.qc\nm_soldier_pistol.qc\ncustom_mdls.qc\nmap_specific/hub.qc\n");
-  AddFiles(tree, "quake/mymod",
-           {"monsters/monster_baboon.qc", "m_soldier_pistol.qc", "custom_mdls.qc", "map_specific/hub.qc"});
-  ExpectAnswers(tree, {
-                          {"monsters\\monster_baboon", "monsters/monster_baboon.qc"},
-                          {"monsters/monster_baboon", "monsters/monster_baboon.qc"},
-                          {"MONSTERS/Monster_Baboon", "monsters/monster_baboon.qc"},
-                          {"monster_baboon", "monsters/monster_baboon.qc"},
-                          {"m_soldier_pistol", "m_soldier_pistol.qc"},
-                          {"CUSTOM_MDLS", "custom_mdls.qc"},
-                          {"map_specific\\hub", "map_specific/hub.qc"},
-                          {"hub", "map_specific/hub.qc"},
-                          {"M_SOLD~1", "m_soldier_pistol.qc"},
-                          {"m_soldier_pistol.qc", ""},
-                          {"m_soldier*", ""},
-                          {" custom_mdls", ""},
-                          {"..\\mymod\\custom_mdls", ""},
-                          {"\\quake\\mymod\\custom_mdls", ""},
-                          {"monsters", ""},
-                      });
+  ExpectAnswers({"monsters/monster_baboon.qc", "m_soldier_pistol.qc", "custom_mdls.qc", "map_specific/hub.qc"},
+                {
+                    {"monsters\\monster_baboon", "monsters/monster_baboon.qc"},
+                    {"monsters/monster_baboon", "monsters/monster_baboon.qc"},
+                    {"MONSTERS/Monster_Baboon", "monsters/monster_baboon.qc"},
+                    {"monster_baboon", "monsters/monster_baboon.qc"},
+                    {"m_soldier_pistol", "m_soldier_pistol.qc"},
+                    {"CUSTOM_MDLS", "custom_mdls.qc"},
+                    {"map_specific\\hub", "map_specific/hub.qc"},
+                    {"hub", "map_specific/hub.qc"},
+                    {"M_SOLD~1", "m_soldier_pistol.qc"},
+                    {"m_soldier_pistol.qc", ""},
+                    {"m_soldier*", ""},
+                    {" custom_mdls", ""},
+                    {"..\\mymod\\custom_mdls", ""},
+                    {"\\quake\\mymod\\custom_mdls", ""},
+                    {"monsters", ""},
+                });
 }
 
 // ogre_boss_long is the name the menu shows for the file in the patch
@@ -79,34 +84,28 @@ TEST(EditNames, TheHostsSpellingFindsTheFile) {
 // with its folder, MONSTERS\OGRE_BOSS_LONG: it means the one shown so. The
 // alias OGRE_B~1 is the one below's in its own folder only.
 TEST(EditNames, TheNameTheMenuShowsMeansItsFileBeforeOneBelow) {
-  DosTree tree;
-  AddMenuWorld(tree, {});
-  tree.File("quake/mymod/progs.src", "progs.dat\nogre_boss_long.qc\nogre_boss_other.qc\nmonsters/ogre_boss_long.qc\n");
-  AddFiles(tree, "quake/mymod", {"ogre_boss_long.qc", "ogre_boss_other.qc", "monsters/ogre_boss_long.qc"});
-  ExpectAnswers(tree, {
-                          {"ogre_boss_long", "ogre_boss_long.qc"},
-                          {"OGRE_B~1", ""},
-                          {"monsters\\OGRE_B~1", "monsters/ogre_boss_long.qc"},
-                          {"MONSTERS\\OGRE_BOSS_LONG", "monsters/ogre_boss_long.qc"},
-                          {"monsters/ogre_boss_long", "monsters/ogre_boss_long.qc"},
-                          {"ogre_boss_other", "ogre_boss_other.qc"},
-                      });
+  ExpectAnswers({"ogre_boss_long.qc", "ogre_boss_other.qc", "monsters/ogre_boss_long.qc"},
+                {
+                    {"ogre_boss_long", "ogre_boss_long.qc"},
+                    {"OGRE_B~1", ""},
+                    {"monsters\\OGRE_B~1", "monsters/ogre_boss_long.qc"},
+                    {"MONSTERS\\OGRE_BOSS_LONG", "monsters/ogre_boss_long.qc"},
+                    {"monsters/ogre_boss_long", "monsters/ogre_boss_long.qc"},
+                    {"ogre_boss_other", "ogre_boss_other.qc"},
+                });
 }
 
 // OGRE_B~1 is the name the menu shows for src/ogre_b~1.qc, valid 8.3, and
 // the alias of the file below monsters that the menu shows by its own name,
 // OGRE_BOSS_LONG: it could mean either, so it means neither.
 TEST(EditNames, ANameThatCouldMeanTwoFilesFindsNone) {
-  DosTree tree;
-  AddMenuWorld(tree, {});
-  tree.File("quake/mymod/progs.src", "progs.dat\nsrc/ogre_b~1.qc\nmonsters/ogre_boss_long.qc\n");
-  AddFiles(tree, "quake/mymod", {"src/ogre_b~1.qc", "monsters/ogre_boss_long.qc"});
-  ExpectAnswers(tree, {
-                          {"OGRE_B~1", ""},
-                          {"src\\OGRE_B~1", "src/ogre_b~1.qc"},
-                          {"monsters\\OGRE_B~1", "monsters/ogre_boss_long.qc"},
-                          {"ogre_boss_long", "monsters/ogre_boss_long.qc"},
-                      });
+  ExpectAnswers({"src/ogre_b~1.qc", "monsters/ogre_boss_long.qc"},
+                {
+                    {"OGRE_B~1", ""},
+                    {"src\\OGRE_B~1", "src/ogre_b~1.qc"},
+                    {"monsters\\OGRE_B~1", "monsters/ogre_boss_long.qc"},
+                    {"ogre_boss_long", "monsters/ogre_boss_long.qc"},
+                });
 }
 
 // ABCDEF~2.QC is valid 8.3: shown and typed as it stands, beside names of
@@ -116,8 +115,7 @@ TEST(EditNames, ANameThatCouldMeanTwoFilesFindsNone) {
 TEST(EditNames, AValidNameShapedLikeAnAliasIsTypedAsItIs) {
   DosTree tree;
   AddMenuWorld(tree, {});
-  tree.File("quake/mymod/progs.src", "progs.dat\nsrc/abcdef~2.qc\nsrc/ab_long_one.qc\nsrc/ab_long_two.qc\n");
-  AddFiles(tree, "quake/mymod", {"src/abcdef~2.qc", "src/ab_long_one.qc", "src/ab_long_two.qc"});
+  AddSources(tree, "quake/mymod", {"src/abcdef~2.qc", "src/ab_long_one.qc", "src/ab_long_two.qc"});
   TalmexResult result = RunTalmex(MenuRun(tree, "E\rAbcdef~2\rE\rsrc/ABCDEF~2\rQ\r"));
   ASSERT_EQ(result.exitCode, 0) << result.out;
   EXPECT_TRUE(Holds(result.out, "Reading: SRC\\ABCDEF~2.QC")) << result.out;
@@ -163,8 +161,7 @@ TEST(EditNames, HostNamesTypedInUtf8FromTheirFirstNonAsciiByte) {
   DosTree tree;
   AddMenuWorld(tree, {});
   const std::string patch = "quake/\xc3\x87mod";
-  tree.File(patch + "/progs.src", "progs.dat\nsrc/\xc3\x87.qc\n");
-  AddFiles(tree, patch, {"src/\xc3\x87.qc"});
+  AddSources(tree, patch, {"src/\xc3\x87.qc"});
   TalmexRun run = MenuRun(tree, "E\rsrc/\xc3\x87\rQ\r", "\xc3\x87mod");
   run.env.push_back("LC_ALL=C.UTF-8");
   TalmexResult result = RunTalmex(run);

@@ -24,6 +24,16 @@ void AddInstall(const DosTree& tree, const std::string& dir, const std::string& 
   tree.File(dir + "/" + patch + "/PROGS.DAT", "x");
 }
 
+// "Q" from the menu, and a run that ended as it should, with no runtime
+// error on the way.
+TalmexResult QuitCleanly(ShellSession& shell) {
+  shell.Send("Q\r");
+  TalmexResult result = shell.Finish();
+  EXPECT_EQ(result.exitCode, 0) << result.out;
+  EXPECT_EQ(result.out.find("Runtime error"), std::string::npos) << result.out;
+  return result;
+}
+
 DosTree& WithTools(DosTree& tree) {
   tree.Tool("tools/QCCDOS.EXE", "exit 0");
   tree.Tool("tools/EDIT.COM", "exit 0");
@@ -128,10 +138,7 @@ TEST(NameBinding, ThePatchDirectoryNeverBecomesASiblingMadeMeanwhile) {
   shell.Send("L\r");
   shell.Send("\r");
   shell.Send("M\r");
-  shell.Send("Q\r");
-  TalmexResult result = shell.Finish();
-  EXPECT_EQ(result.exitCode, 0) << result.out;
-  EXPECT_EQ(result.out.find("Runtime error"), std::string::npos) << result.out;
+  TalmexResult result = QuitCleanly(shell);
   std::vector<Call> calls = Calls(tree, "edit.log");
   ASSERT_EQ(calls.size(), 2u) << result.out;
   for (const Call& call : calls) EXPECT_EQ(call[0], tree.Path("quake/MyLongDir"));
@@ -156,10 +163,7 @@ TEST(NameBinding, APatchShapedLikeAnAliasNeverBecomesASiblingMadeMeanwhile) {
   std::string listing = shell.Out().substr(shell.Out().rfind("The following are valid QuakeC Patches:"));
   shell.Send("\r");
   shell.Send("M\r");
-  shell.Send("Q\r");
-  TalmexResult result = shell.Finish();
-  EXPECT_EQ(result.exitCode, 0) << result.out;
-  EXPECT_EQ(result.out.find("Runtime error"), std::string::npos) << result.out;
+  TalmexResult result = QuitCleanly(shell);
   EXPECT_EQ(listing.find("QU12AB~2"), std::string::npos) << listing;
   std::vector<Call> calls = Calls(tree, "edit.log");
   ASSERT_EQ(calls.size(), 1u) << result.out;

@@ -2,7 +2,11 @@
 
 #include "dos/text.h"
 
-ShellString ExpandName(DosServices& dos, const ShellString& name) {
+namespace {
+
+// ExpandName's work; whole tells whether the name and the current
+// directory in front of it, before the folding, fit with the drive.
+ShellString Expand(DosServices& dos, const ShellString& name, bool& whole) {
   std::string_view rest = name.View();
   char drive = dos.CurrentDrive();
   if (StartsWithDrive(rest)) {
@@ -10,12 +14,15 @@ ShellString ExpandName(DosServices& dos, const ShellString& name) {
     rest.remove_prefix(2);
   }
   ShellString path;
+  std::size_t unfolded = rest.size();
   if (rest.empty() || rest[0] != '\\') {
     ShellString current;
     if (dos.CurrentDirOfDrive(drive, current) != kDosOk) current.Clear();
     path = "\\" + current;
     if (!current.Empty()) path.Append('\\');
+    unfolded += path.Length();
   }
+  whole = unfolded + 2 <= ShellString::kCapacity;
   path.Append(rest);
   path = UpperText(path);
   // Room for the drive and colon: a cut made after the folding could leave
@@ -48,22 +55,18 @@ ShellString ExpandName(DosServices& dos, const ShellString& name) {
   return result;
 }
 
+}  // namespace
+
+ShellString ExpandName(DosServices& dos, const ShellString& name) {
+  bool whole;
+  return Expand(dos, name, whole);
+}
+
 bool ExpandWhole(DosServices& dos, const ShellString& name, ShellString& full) {
-  std::string_view rest = name.View();
-  char drive = dos.CurrentDrive();
-  if (StartsWithDrive(rest)) {
-    drive = UpperChar(rest[0]);
-    rest.remove_prefix(2);
-  }
-  std::size_t length = 2 + rest.size();
-  if (rest.empty() || rest[0] != '\\') {
-    ShellString current;
-    if (dos.CurrentDirOfDrive(drive, current) != kDosOk) current.Clear();
-    length += 1 + current.Length() + (current.Empty() ? 0 : 1);
-  }
-  if (length > ShellString::kCapacity) return false;
-  full = ExpandName(dos, name);
-  return true;
+  bool whole;
+  ShellString expanded = Expand(dos, name, whole);
+  if (whole) full = expanded;
+  return whole;
 }
 
 void SayTooLong(DosServices& dos, std::string_view what) {

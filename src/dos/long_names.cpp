@@ -17,24 +17,8 @@ constexpr std::array<char, 128> kLongNameChars = [] {
 
 }  // namespace
 
-bool LongNameShowable(std::string_view hostName, bool utf8) {
-  if (hostName.empty() || hostName.size() > ShellString::kCapacity || hostName.back() == '.') return false;
-  bool ascii = true;
-  for (char c : hostName) {
-    auto byte = static_cast<unsigned char>(c);
-    if (byte >= 0x80) {
-      ascii = false;
-    } else if (kLongNameChars[byte] == 0) {
-      return false;
-    }
-  }
-  if (ascii) return true;
-  ShellString shown;
-  return utf8 && LongNameShown(hostName, utf8, shown);
-}
-
-bool LongNameShown(std::string_view hostName, bool utf8, ShellString& shown) {
-  shown.Clear();
+bool LongNameShown(std::string_view hostName, bool utf8, ShellString* shown) {
+  if (shown) shown->Clear();
   if (hostName.empty() || hostName.size() > ShellString::kCapacity || hostName.back() == '.') return false;
   Utf8Decoder decoder;
   for (char c : hostName) {
@@ -43,7 +27,7 @@ bool LongNameShown(std::string_view hostName, bool utf8, ShellString& shown) {
       if (decoder.Pending()) return false;
       char upper = kLongNameChars[byte];
       if (upper == 0) return false;
-      shown.Append(upper);
+      if (shown) shown->Append(upper);
       continue;
     }
     // A lead byte inside a sequence breaks it.
@@ -57,7 +41,7 @@ bool LongNameShown(std::string_view hostName, bool utf8, ShellString& shown) {
     // control characters stand for what no name holds.
     int cp = UnicodeToCp437(static_cast<char32_t>(u));
     if (cp < 0x80) return false;
-    shown.Append(static_cast<char>(cp));
+    if (shown) shown->Append(static_cast<char>(cp));
   }
   return !decoder.Pending();
 }

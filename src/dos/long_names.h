@@ -12,7 +12,5 @@
 // any byte from 0x80 up), and one that ends with a dot, which DOS would
 // take off. A name alike but for case with another of its directory is the
 // caller's to refuse: that takes the directory.
-bool LongNameShown(std::string_view hostName, bool utf8, ShellString& shown);
-// Whether it can be, without making the name: asked of every long name a
-// lookup finds.
-bool LongNameShowable(std::string_view hostName, bool utf8);
+// shown, where given, gets the name: a lookup only asks whether it can be.
+bool LongNameShown(std::string_view hostName, bool utf8, ShellString* shown = nullptr);

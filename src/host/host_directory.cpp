@@ -233,16 +233,19 @@ FixedString<12> HostListing::DosName(std::size_t at) const {
   return DosNameOf(HostName(at), entries[at].form);
 }
 
-void HostListing::GiveAliases() const {
-  if (!aliasesPending) return;
-  aliasesPending = false;
+bool HostListing::GiveNames(bool derive) const {
   std::vector<std::uint32_t> dos = PlaceTableFor(entries.size()), alias;
-  GiveDosNames(
+  bool pending = GiveDosNames(
       entries.size(), [&](std::size_t i) { return HostName(i); },
       [&](std::size_t i) { __builtin_prefetch(names.data() + entries[i].nameAt); },
-      [&](std::size_t i) -> std::uint8_t& { return entries[i].form; }, dos, alias);
+      [&](std::size_t i) -> std::uint8_t& { return entries[i].form; }, dos, alias, derive);
   byDosName.swap(dos);
   byAlias.swap(alias);
+  return pending;
+}
+
+void HostListing::GiveAliases() const {
+  if (aliasesPending) aliasesPending = GiveNames(true);
 }
 
 int HostListing::Find(std::string_view component) const {
@@ -379,7 +382,7 @@ bool HostListing::ShowsLong(std::size_t at, bool unique, ShellString* shown) con
   // An 8.3 name in any case keeps the DOS name of the rule, as it always did.
   if (form != kPlainAlias && host.size() <= 12 && PlainFormOf(host).form == kUpperForm) return false;
   ShellString text;
-  if (shown ? !LongNameShown(host, utf8, text) : !LongNameShowable(host, utf8)) return false;
+  if (!LongNameShown(host, utf8, shown ? &text : nullptr)) return false;
   // Twins in case share their plain form, so a name that has it has none.
   unique = unique || form == kPlainAlias || static_cast<int>(at) == knownUnique;
   if (!unique) {
@@ -498,13 +501,14 @@ const HostListing* HostDirectoryCache::Get(const std::string& hostDir) {
     }
     entries.Settle(count);
   }
-  std::vector<std::uint32_t> byDosName = PlaceTableFor(count), byAlias;
-  auto hostAt = [&](std::size_t i) { return NameAt(names.data() + entries[i].nameAt, entries[i].nameLength); };
+  HostListing fresh;
+  fresh.names = std::move(names);
+  fresh.entries = std::move(entries);
   // The derived aliases wait until one is asked for: with long names
   // shown whole, most directories never need them.
-  bool pending = GiveDosNames(
-      count, hostAt, [&](std::size_t i) { __builtin_prefetch(names.data() + entries[i].nameAt); },
-      [&](std::size_t i) -> std::uint8_t& { return entries[i].form; }, byDosName, byAlias, false);
+  fresh.aliasesPending = fresh.GiveNames(false);
+  fresh.anyDirectory = anyDirectory;
+  fresh.utf8 = utf8_;
 
   if (!found) {
     MakeRoom();
@@ -516,18 +520,10 @@ const HostListing* HostDirectoryCache::Get(const std::string& hostDir) {
   c.settled = ListingSettled(now, stamp.modifiedNs) && ListingSettled(now, stamp.changedNs);
   c.checkedIn = checks_;
   c.usedInCall = call_;
-  c.bytes = hostDir.size() + names.size() + count * sizeof(HostDirEntry) +
-            (byDosName.size() + byAlias.size()) * sizeof(std::uint32_t) + sizeof(Cached);
+  c.bytes = hostDir.size() + fresh.names.size() + count * sizeof(HostDirEntry) +
+            (fresh.byDosName.size() + fresh.byAlias.size()) * sizeof(std::uint32_t) + sizeof(Cached);
   heldBytes_ += c.bytes;
 
-  HostListing fresh;
-  fresh.names = std::move(names);
-  fresh.entries = std::move(entries);
-  fresh.byDosName = std::move(byDosName);
-  fresh.byAlias = std::move(byAlias);
-  fresh.anyDirectory = anyDirectory;
-  fresh.aliasesPending = pending;
-  fresh.utf8 = utf8_;
   if (!c.listing.entries.empty()) fresh.given = GivenNames(c.listing, fresh);
   for (const HostListing::GivenName& name : fresh.given) {
     c.bytes += sizeof(name) + name.hostName.size();

@@ -44,6 +44,9 @@ struct HostListing {
   }
   // The 8.3 name of the rule in dos/dos_aliases.h; empty for none.
   FixedString<12> DosName(std::size_t at) const;
+  // Gives every entry its DOS name by GiveDosNames, the derived aliases
+  // only with derive; true where some were left pending.
+  bool GiveNames(bool derive) const;
   // Makes the derived aliases a read left pending, all at once.
   void GiveAliases() const;
   // The name the DOS view shows: a long name whole in capitals where a

@@ -91,9 +91,8 @@ DosStatus HostDrives::CurrentDirOfDrive(char drive, ShellString& directory) {
   dosDrive.Append(':');
   Walk walk;
   WalkTo(dosDrive.View(), walk);
-  std::string below = DosPathBelow(walk.drive, walk.hostParts);
-  // Room for "C:\" in front: a full name is never cut.
-  if (below.size() > kDosCurrentDirLimit) return kDosPathNotFound;
+  std::string below;
+  if (!DosDirBelow(walk.drive, walk.hostParts, below)) return kDosPathNotFound;
   directory = below;
   return kDosOk;
 }
@@ -121,7 +120,8 @@ DosStatus HostDrives::ChangeDir(std::string_view path) {
     if (status != kDosOk) return status == kDosFileNotFound ? DosStatus{kDosPathNotFound} : status;
     if (!IsDirectory(walk.hostDir)) return kDosPathNotFound;
     // A current directory DOS cannot name whole is refused.
-    if (DosPathBelow(drive, walk.hostParts).size() > kDosCurrentDirLimit) return kDosPathNotFound;
+    std::string below;
+    if (!DosDirBelow(drive, walk.hostParts, below)) return kDosPathNotFound;
     d.current.clear();
     for (const auto& p : walk.hostParts) d.current += "/" + p;
   }

@@ -90,6 +90,9 @@ class HostDrives {
   DosStatus NextMatch(FileEntry& entry);
   // Whole, however long: the callers refuse what DOS cannot hold.
   std::string DosPathBelow(char drive, const std::vector<std::string>& hostParts);
+  // The same for a directory, false where "C:\" and it would pass 255
+  // characters: a full name is never cut.
+  bool DosDirBelow(char drive, const std::vector<std::string>& hostParts, std::string& below);
 
   // The host directories of the latest searches with wildcards: FindNext
   // goes on in the directory FindFirst found, as DOS does, without walking

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <vector>
 
-#include "dos/dos_aliases.h"
 #include "dos/text.h"
 #include "host/host_path_text.h"
 #include "host/os_files.h"
@@ -66,6 +65,11 @@ std::string HostDrives::DosPathBelow(char drive, const std::vector<std::string>&
     at.push_back(part);
   }
   return path;
+}
+
+bool HostDrives::DosDirBelow(char drive, const std::vector<std::string>& hostParts, std::string& below) {
+  below = DosPathBelow(drive, hostParts);
+  return below.size() <= kDosCurrentDirLimit;
 }
 
 std::optional<std::string> HostDrives::HostWord(std::string_view word) {

@@ -1,6 +1,5 @@
 #include "host/host_drives.h"
 
-#include "dos/dos_aliases.h"
 #include "dos/dos_pattern.h"
 #include "host/host_path_text.h"
 #include "host/os_files.h"
@@ -83,8 +82,8 @@ DosStatus HostDrives::FindFirst(std::string_view pattern, std::uint8_t mask, Fil
   s.directory.Clear();
   s.directory.Append(walk.drive);
   s.directory.Append(":\\");
-  std::string below = DosPathBelow(walk.drive, walk.hostParts);
-  if (below.size() > kDosCurrentDirLimit) return kDosPathNotFound;
+  std::string below;
+  if (!DosDirBelow(walk.drive, walk.hostParts, below)) return kDosPathNotFound;
   s.directory.Append(below);
   s.pattern = last;
   s.mask = mask;

@@ -28,6 +28,15 @@ void WaitForEnter(DosServices& dos) {
   dos.ReadConsoleLine();
 }
 
+// A cut name is another file: one DOS cannot take whole is refused with
+// its line, and the menu comes back after Enter.
+bool ExpandOrRefuse(DosServices& dos, const ShellString& name, ShellString& full) {
+  if (ExpandWhole(dos, name, full)) return true;
+  SayTooLong(dos, name);
+  WaitForEnter(dos);
+  return false;
+}
+
 // A full directory name as the beginning of the names in it: a drive's
 // root already ends with its backslash.
 ShellString DirPrefix(const ShellString& dir) {
@@ -97,13 +106,8 @@ int FindInTable(DosServices& dos, const QcFileTable& table, const ShellString& a
 }  // namespace
 
 void LaunchTool(DosServices& dos, const ShellString& tail, PathString program) {
-  // A cut name is another file: what DOS cannot hand over whole is refused.
   ShellString expanded;
-  if (!ExpandWhole(dos, program, expanded)) {
-    SayTooLong(dos, program);
-    WaitForEnter(dos);
-    return;
-  }
+  if (!ExpandOrRefuse(dos, program, expanded)) return;
   if (tail.Length() > kTailCapacity) {
     WriteLine(dos, tail + ": longer than the 126 characters DOS hands a program.");
     WaitForEnter(dos);
@@ -142,11 +146,7 @@ void Compile(DosServices& dos, const ShellPaths& paths, bool ProgsDatPresent) {
   WriteLine(dos, "Running QuakeC Compilier...");
   // A bare name means the compiler of whatever patch directory is current.
   ShellString program;
-  if (!ExpandWhole(dos, paths.CompilerPath, program)) {
-    SayTooLong(dos, paths.CompilerPath);
-    WaitForEnter(dos);
-    return;
-  }
+  if (!ExpandOrRefuse(dos, paths.CompilerPath, program)) return;
   RunChild(dos, program, "");
   if (ProgsDatPresent) {
     WriteLine(dos, "QuakeC Compilier finished...");
@@ -193,11 +193,7 @@ void TestInQuake(DosServices& dos, const QcFileTable& table, const ShellPaths& p
   // Full names while the patch directory is current, which the output's
   // path starts from.
   ShellString output;
-  if (!ExpandWhole(dos, table.Output, output)) {
-    SayTooLong(dos, table.Output);
-    WaitForEnter(dos);
-    return;
-  }
+  if (!ExpandOrRefuse(dos, table.Output, output)) return;
   bool inPatchDir = output == ExpandName(dos, kProgsDat);
   ShellString PatchName = LowerName(LastPathPart(paths.PatchDir));
   Check(dos, dos.ChangeDir(paths.QuakeDir), kTestChangeToQuakeDir);

@@ -86,13 +86,6 @@ void SelectPatch(DosServices& dos, ShellString& QuakeDir, ShellString& PatchDir,
       QuakeDir = dos.ReadConsoleLine();
       if (QuakeDir.Empty()) continue;
       // The answer names the directory; QUAKE.EXE is looked for inside it.
-      // The patch's PROGS.SRC will be looked for below it, so room for a
-      // name is kept.
-      if (QuakeDir.Length() + kSourceListName.size() + 2 > ShellString::kCapacity) {
-        SayTooLong(dos, QuakeDir);
-        dos.EndLine();
-        continue;
-      }
       bool found = FileHere(dos, QuakeDir + "\\QUAKE.EXE", entry);
       dos.EndLine();
       if (found) break;
