@@ -208,6 +208,26 @@ TEST(StartUp, APathDirectoryDosCannotNameWholeIsLeftOutWithALine) {
   EXPECT_EQ(out.find(line, first + 1), std::string::npos) << result.out;
 }
 
+// A PATH of 250 characters leaves no room to join the patch directory
+// behind it whole; cut, it would be C:\Q, and a QCCDOS.EXE there would be
+// taken for the compiler. The patch directory is current and tried first
+// anyway, so nothing is lost by leaving it off.
+TEST(StartUp, APatchDirectoryIsNeverCutBehindALongPath) {
+  DosTree tree;
+  AddUsualWorld(tree);
+  std::string wide(247, 'a');
+  tree.Dir(wide);
+  tree.Tool("q/QCCDOS.EXE", "echo cut-compiler >> \"" + tree.Path("ran") + "\"");
+  TalmexRun run = RunIn(tree, "home", "mypatch\rc\rq\r");
+  run.args = {"molp"};
+  run.path = tree.Path(wide);
+  TalmexResult result = RunTalmex(run);
+  EXPECT_EQ(result.out.find("QuakeC Compilier found..."), std::string::npos) << result.out;
+  EXPECT_NE(result.out.find("Please put QCCDOS.EXE into the same directory as the QC files."), std::string::npos)
+      << result.out;
+  EXPECT_FALSE(tree.Exists("ran"));
+}
+
 // A compiler found in the patch directory is kept as its bare name, so after
 // a change of patch it names the compiler of the new patch.
 TEST(StartUp, ACompilerInThePatchDirectoryIsKeptAsItsBareName) {

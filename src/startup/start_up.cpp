@@ -24,7 +24,10 @@ void PauseUnlessFast(DosServices& dos, std::uint16_t milliseconds) {
 // A path a program cannot be started by whole is passed over, never cut,
 // with a line that says so.
 PathString ToolSearch(DosServices& dos, const ShellString& name, const ShellString& PatchDir) {
-  ShellString list = dos.GetEnvVar("PATH") + ";" + PatchDir;
+  ShellString list = dos.GetEnvVar("PATH");
+  // Cut behind a long PATH the patch directory would be another; it is
+  // current, so tried first anyway.
+  if (list.Length() + 1 + PatchDir.Length() <= ShellString::kCapacity) list = list + ";" + PatchDir;
   ShellString passed;
   ShellString found = SearchDirList(dos, name, list, PathString::kCapacity, &passed);
   if (!passed.Empty()) WriteLine(dos, passed + ": longer than the 79 characters of a program's path, not used.");
