@@ -68,10 +68,11 @@ ShellString LoadedProgs(const ShellString& QuakeFull, const ShellString& game, b
   return DirPrefix(QuakeFull) + UpperText(game) + (quakeWorld ? "\\QWPROGS.DAT" : "\\PROGS.DAT");
 }
 
-// The file an answer names as the host spells it, or as PROGS.SRC writes
-// it (monster_baboon, monsters/monster_baboon), by the DOS path that the
+// The file an answer names in the directory search, by its long name in
+// any letter case (as PROGS.SRC writes it: monster_baboon,
+// monsters/monster_baboon) or by its alias, as the DOS path that the
 // table holds for it: from dir on, without extension, or "" when none.
-ShellString HostNamed(DosServices& dos, std::string_view dir, const ShellString& answer) {
+ShellString FileNamed(DosServices& dos, std::string_view dir, const ShellString& answer) {
   ShellString path;
   if (!FindQcFileBelow(dos, ShellString(dir) + answer + ".qc", path)) return ShellString();
   path.Truncate(path.Length() - 3);
@@ -80,11 +81,11 @@ ShellString HostNamed(DosServices& dos, std::string_view dir, const ShellString&
 
 // Names are typed without extension and compared without regard to case;
 // nothing is trimmed. A file goes by the name the menu shows, by its path
-// with either slash, and by the host's own spelling of either. An answer
-// that could mean two files means none. The entry's number, or 0.
+// with either slash, and by any other name the search takes for either.
+// An answer that could mean two files means none. The entry's number, or 0.
 int FindInTable(DosServices& dos, const QcFileTable& table, const ShellString& answer) {
   ShellString wanted = DosPathText(answer.View());
-  ShellString named = HostNamed(dos, "", answer);
+  ShellString named = FileNamed(dos, "", answer);
   bool bare = LastPathPart(wanted).Length() == wanted.Length();
   int found = 0;
   for (int i = 1; i <= QcFileTable::kEntries && !(table[i] == kTableEnd); i++) {
@@ -93,7 +94,7 @@ int FindInTable(DosServices& dos, const QcFileTable& table, const ShellString& a
     // A file the menu shows by its own name goes by its own long name too.
     if (!means && bare && shown.Length() != entry.Length()) {
       std::string_view dir = entry.View().substr(0, entry.Length() - shown.Length());
-      ShellString own = HostNamed(dos, dir, answer);
+      ShellString own = FileNamed(dos, dir, answer);
       means = !own.Empty() && own == entry;
     }
     if (!means) continue;
