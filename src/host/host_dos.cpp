@@ -95,10 +95,12 @@ ShellString HostDos::ArgumentText(int n) {
 
 DosStatus HostDos::RunProgram(const ShellString& program, const ShellString& tail) {
   console_.Flush();
-  DosStatus status = RunHostProgram(drives_, program.View(), tail.View());
+  DosStatus status = RunHostProgram(drives_, program.View(), tail.View(), childExit_);
   drives_.BeginCommand();  // the child may have changed any directory
   return status;
 }
+
+int HostDos::ChildExitCode() { return childExit_; }
 
 // The bridges lie beside an installed talmex, but a drive mapping may leave
 // them outside every drive, and so off the DOS PATH.
