@@ -202,7 +202,10 @@ void LaunchTool(DosServices& dos, const ShellString& tail, PathString program) {
   ShellString expanded;
   if (!ExpandOrRefuse(dos, program, expanded)) return;
   if (tail.Length() > kTailCapacity) {
-    WriteLine(dos, tail + ": longer than the 126 characters DOS hands a program.");
+    WrappedLines lines(dos);
+    AddText(lines, tail);
+    AddText(lines, ": longer than the 126 characters DOS hands a program.");
+    EndText(lines);
     WaitForEnter(dos);
     return;
   }
