@@ -100,6 +100,9 @@ TEST(PatchLayouts, TheOutputThatProgsSrcNames) {
       {"another name in the game directory", "mymod", "mymod.dat\ndefs.qc\n", "quake/mymod/mymod.dat", true, {},
        "No game loads C:\\QUAKE\\MYMOD\\MYMOD.DAT: -game mymod loads C:\\QUAKE\\MYMOD\\PROGS.DAT. Make "
        "PROGS.SRC write progs.dat, or copy the file there."},
+      {"a refusal whose first row takes every column", "mymod", "abc.dat\ndefs.qc\n", "quake/mymod/abc.dat", true, {},
+       "No game loads C:\\QUAKE\\MYMOD\\ABC.DAT: -game mymod loads C:\\QUAKE\\MYMOD\\PROGS.DAT. Make PROGS.SRC "
+       "write progs.dat, or copy the file there."},
       {"another folder of the game directory: -game would load an older progs", "rerel\\quakec_ctf",
        "../qsrc/ctf/progs.dat\ndefs.qc\n", "quake/rerel/qsrc/ctf/progs.dat", true, {},
        "No game loads C:\\QUAKE\\REREL\\QSRC\\CTF\\PROGS.DAT: -game rerel loads C:\\QUAKE\\REREL\\PROGS.DAT. "

@@ -5,8 +5,8 @@
 #include "dos/console_text.h"
 #include "dos/dos_names.h"
 #include "dos/failure_locations.h"
-#include "dos/text.h"
 #include "dos/file_entry.h"
+#include "dos/text.h"
 #include "dos/wrapped_lines.h"
 #include "menu/output_status.h"
 #include "menu/shown_names.h"
@@ -87,8 +87,8 @@ ShellString LoadedProgs(const ShellString& QuakeFull, const ShellString& game, c
   return DirPrefix(QuakeFull) + UpperText(game) + "\\" + name;
 }
 
-// How a list in dir names file, in lower case as lists are written: a
-// "..\\" for each directory up; the full name where dir does not lie below
+// How a list in dir names file, in lower case as lists are written, with
+// a ..\ for each directory up; the full name where dir does not lie below
 // the file's directory.
 ShellString ListNameFrom(const ShellString& dir, const ShellString& file) {
   ShellString fileDir = file;
@@ -108,7 +108,7 @@ ShellString ListNameFrom(const ShellString& dir, const ShellString& file) {
 // own, whatever the lengths of the paths.
 void RefuseOutput(DosServices& dos, const ShellString& output, const ShellString& game, const ShellString& loaded,
                   const ShellString& QuakeFull, const ShellString& patchFull) {
-  WrappedLines lines{dos};
+  WrappedLines lines(dos);
   AddText(lines, "No game loads ");
   AddText(lines, output);
   if (!game.Empty()) {
@@ -146,7 +146,7 @@ void RefuseOutput(DosServices& dos, const ShellString& output, const ShellString
 // overwrites. True to run it.
 bool RunOlderOutput(DosServices& dos, const ShellString& output) {
   dos.EndLine();
-  WrappedLines lines{dos};
+  WrappedLines lines(dos);
   AddText(lines, "The last compile failed: the game would run the ");
   AddText(lines, OutputFileName(output));
   FileEntry entry;
