@@ -37,6 +37,7 @@ if(TALMEX_TESTS)
     tests/dos_aliases_test.cpp
     tests/line_editor_test.cpp
     tests/text_test.cpp
+    tests/word_wrap_test.cpp
     tests/windows/command_line_test.cpp)
   target_link_libraries(talmex_dos_tests PRIVATE talmex_os gtest gtest_main shell32)
   target_include_directories(talmex_dos_tests PRIVATE tests)

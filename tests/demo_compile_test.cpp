@@ -66,8 +66,10 @@ TEST(DemoCompile, ASyntaxErrorShowsTheCompilersMessageAndKeepsTheOldProgsDat) {
   demo.tree.File("QUAKE/HELLO/progs.dat", "the old progs");
   std::string client = demo.tree.Read("QUAKE/HELLO/client.qc");
   demo.tree.File("QUAKE/HELLO/client.qc", client + "\nvoid() Broken = { local float x; x = ; };\n");
-  // With a PROGS.DAT the compile is confirmed, and the ten-second pause follows.
-  TalmexResult result = demo.Run("hello\rc\ry\rq\r");
+  demo.tree.Tool("QUAKE/QUAKE.EXE", "echo \"$@\" >> \"" + demo.tree.Path("quake.log") + "\"");
+  // With a PROGS.DAT the compile is confirmed, and the ten-second pause
+  // follows; "T" then asks before it starts the old one, and N starts nothing.
+  TalmexResult result = demo.Run("hello\rc\ry\rt\rn\rq\r");
   ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
   EXPECT_EQ(demo.tree.Read("QUAKE/HELLO/progs.dat"), "the old progs");
   EXPECT_NE(result.out.find("client.qc"), std::string::npos) << result.out;
@@ -75,6 +77,13 @@ TEST(DemoCompile, ASyntaxErrorShowsTheCompilersMessageAndKeepsTheOldProgsDat) {
   EXPECT_NE(result.out.find("QuakeC Compilier finished..."), std::string::npos);
   std::string menu = AfterLastClear(result.out.substr(0, result.out.rfind(kClear)));
   EXPECT_NE(menu.find("PROGS.DAT (13 bytes)"), std::string::npos) << menu;
+  std::string status = demo.StatusLine("QUAKE/HELLO/progs.dat");
+  std::string stamp = status.substr(status.find(" on ") + 4);
+  EXPECT_NE(result.out.find("Enter choice: t\r\n\r\nThe last compile failed: the game would run the PROGS.DAT of " +
+                            stamp + ".\r\nRun it anyway(Y/N)? n\r\n"),
+            std::string::npos)
+      << result.out;
+  EXPECT_FALSE(demo.tree.Exists("quake.log"));
 }
 
 }  // namespace

@@ -141,12 +141,12 @@ TEST(DriveMapping, BridgesOffEveryDriveAreNamedBeforeTheMissingTool) {
   run.drives = "Q=" + tree.Path("QUAKE");
   TalmexResult off = RunTalmex(run);
   EXPECT_EQ(off.exitCode, 1) << off.out << off.err;
-  // One line, which the console wraps at 80 columns as any other.
-  std::string unwrapped;
-  for (std::string_view line : Lines(off.out)) unwrapped += line;
-  EXPECT_NE(unwrapped.find("QC files read...The bridges in " + bridges +
-                           " lie on no drive, so they are not on the DOS PATH: add T=" + bridges +
-                           " to TALMEX_DRIVES.Please put QCCDOS.EXE"),
+  // One line, in rows broken between words as the shell's own lines are.
+  EXPECT_NE(off.out.find("QC files read...\r\n\r\n" +
+                         ScreenRows("The bridges in " + bridges +
+                                    " lie on no drive, so they are not on the DOS PATH: add T=" + bridges +
+                                    " to TALMEX_DRIVES.") +
+                         "Please put QCCDOS.EXE"),
             std::string::npos)
       << off.out;
   EXPECT_TRUE(off.out.ends_with(".\r\nPlease put QCCDOS.EXE into the same directory as the QC files.\r\n")) << off.out;

@@ -2,6 +2,7 @@
 // PROGS.DAT in the patch directory, sources below the patch directory,
 // fteqcc's list syntax, and the source folder of a game directory.
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -24,25 +25,27 @@ bool StartsWith(const std::string& text, std::string_view prefix) { return text.
 // The status line of a menu screen, or "" when it has none.
 std::string StatusLine(const std::string& screen) {
   for (const std::string& line : Lines(screen)) {
-    if (StartsWith(line, "PROGS.DAT (")) return line;
+    if (line.find(" bytes) last modified on ") != std::string::npos) return line;
   }
   return "";
 }
 
-// The lines as written, a row the console wrapped at 80 columns joined
-// with the next.
-Strings Unwrapped(const Strings& rows) {
-  Strings lines;
-  bool joining = false;
+// Rows of one line of our own put back together: a row that ends in a
+// backslash goes on that path, any other after the blank its break took.
+std::string Joined(const Strings& rows) {
+  std::string line;
   for (const std::string& row : rows) {
-    if (joining) {
-      lines.back() += row;
-    } else {
-      lines.push_back(row);
-    }
-    joining = row.size() == 80;
+    if (!line.empty() && line.back() != '\\') line += ' ';
+    line += row;
   }
-  return lines;
+  return line;
+}
+
+// The rows between two lines of a screen.
+Strings RowsBetween(const Strings& rows, const std::string& after, const std::string& before) {
+  auto from = std::find(rows.begin(), rows.end(), after);
+  auto to = std::find(from, rows.end(), before);
+  return from == rows.end() ? Strings{} : Strings(from + 1, to);
 }
 
 bool Holds(const std::string& text, std::string_view part) { return text.find(part) != std::string::npos; }
@@ -57,7 +60,10 @@ void AddSources(const DosTree& tree, const std::string& dir, const std::string& 
 }  // namespace
 
 // The status line, the question of "C" and "T" follow the file that
-// PROGS.SRC names as the compiler's output.
+// PROGS.SRC names as the compiler's output. The status line names it; "T"
+// runs the game directory an output at its top belongs to, the client's
+// and menu's progs as the server's, and refuses any other with what would
+// make a game load it.
 TEST(PatchLayouts, TheOutputThatProgsSrcNames) {
   struct Case {
     const char* what;
@@ -72,11 +78,15 @@ TEST(PatchLayouts, TheOutputThatProgsSrcNames) {
        {"-game", "mymod"}, ""},
       {"no output line", "mymod", "defs.qc\r\n", "quake/mymod/progs.dat", true, {"-game", "mymod"}, ""},
       {"../progs.dat: in the Quake directory, which no game reads", "mymod", "../progs.dat\r\ndefs.qc\r\n",
-       "quake/progs.dat", true, {}, "No game loads C:\\QUAKE\\PROGS.DAT: it lies in no directory below C:\\QUAKE."},
+       "quake/progs.dat", true, {},
+       "No game loads C:\\QUAKE\\PROGS.DAT: it lies in no directory below C:\\QUAKE. Make PROGS.SRC write "
+       "progs.dat, or copy the file to C:\\QUAKE\\MYMOD\\PROGS.DAT."},
       {"..\\progs.dat", "mymod", "..\\progs.dat\r\ndefs.qc\r\n", "quake/progs.dat", true, {},
-       "No game loads C:\\QUAKE\\PROGS.DAT: it lies in no directory below C:\\QUAKE."},
+       "No game loads C:\\QUAKE\\PROGS.DAT: it lies in no directory below C:\\QUAKE. Make PROGS.SRC write "
+       "progs.dat, or copy the file to C:\\QUAKE\\MYMOD\\PROGS.DAT."},
       {"outside the Quake directory", "mymod", "../../progs.dat\r\ndefs.qc\r\n", "progs.dat", true, {},
-       "No game loads C:\\PROGS.DAT: it lies in no directory below C:\\QUAKE."},
+       "No game loads C:\\PROGS.DAT: it lies in no directory below C:\\QUAKE. Make PROGS.SRC write progs.dat, "
+       "or copy the file to C:\\QUAKE\\MYMOD\\PROGS.DAT."},
       {"../progs.dat not compiled yet, an old PROGS.DAT beside the sources", "mymod", "../progs.dat\r\ndefs.qc\r\n",
        "quake/mymod/PROGS.DAT", false, {}, ""},
       {"past the drive's root: nothing there", "mymod", "../../../../progs.dat\r\ndefs.qc\r\n",
@@ -85,20 +95,40 @@ TEST(PatchLayouts, TheOutputThatProgsSrcNames) {
        "quake/mymod/qwprogs.dat", true, {"-game", "mymod", "-quakeworld"}, ""},
       {"#output wins over the first line, and no game loads it", "mymod",
        "../progs.dat\n#output \"out/Game.dat\"\ndefs.qc\n", "quake/mymod/out/game.dat", true, {},
-       "No game loads C:\\QUAKE\\MYMOD\\OUT\\GAME.DAT: -game mymod loads C:\\QUAKE\\MYMOD\\PROGS.DAT."},
+       "No game loads C:\\QUAKE\\MYMOD\\OUT\\GAME.DAT: -game mymod loads C:\\QUAKE\\MYMOD\\PROGS.DAT. Make "
+       "PROGS.SRC write progs.dat, or copy the file there."},
       {"another name in the game directory", "mymod", "mymod.dat\ndefs.qc\n", "quake/mymod/mymod.dat", true, {},
-       "No game loads C:\\QUAKE\\MYMOD\\MYMOD.DAT: -game mymod loads C:\\QUAKE\\MYMOD\\PROGS.DAT."},
+       "No game loads C:\\QUAKE\\MYMOD\\MYMOD.DAT: -game mymod loads C:\\QUAKE\\MYMOD\\PROGS.DAT. Make "
+       "PROGS.SRC write progs.dat, or copy the file there."},
+      {"a refusal whose first row takes every column", "mymod", "abc.dat\ndefs.qc\n", "quake/mymod/abc.dat", true, {},
+       "No game loads C:\\QUAKE\\MYMOD\\ABC.DAT: -game mymod loads C:\\QUAKE\\MYMOD\\PROGS.DAT. Make PROGS.SRC "
+       "write progs.dat, or copy the file there."},
       {"another folder of the game directory: -game would load an older progs", "rerel\\quakec_ctf",
        "../qsrc/ctf/progs.dat\ndefs.qc\n", "quake/rerel/qsrc/ctf/progs.dat", true, {},
-       "No game loads C:\\QUAKE\\REREL\\QSRC\\CTF\\PROGS.DAT: -game rerel loads C:\\QUAKE\\REREL\\PROGS.DAT."},
+       "No game loads C:\\QUAKE\\REREL\\QSRC\\CTF\\PROGS.DAT: -game rerel loads C:\\QUAKE\\REREL\\PROGS.DAT. "
+       "Make PROGS.SRC write ..\\progs.dat, or copy the file there."},
       {"qwprogs.dat deeper in the game directory", "frogbot\\src", "../Release/qw/qwprogs.dat\ndefs.qc\n",
        "quake/frogbot/Release/qw/qwprogs.dat", true, {},
        "No game loads C:\\QUAKE\\FROGBOT\\RELEASE\\QW\\QWPROGS.DAT: -game frogbot loads "
-       "C:\\QUAKE\\FROGBOT\\QWPROGS.DAT."},
+       "C:\\QUAKE\\FROGBOT\\QWPROGS.DAT. Make PROGS.SRC write ..\\qwprogs.dat, or copy the file there."},
       {"../qwprogs.dat from a source folder", "mymod\\src", "../qwprogs.dat\ndefs.qc\n", "quake/mymod/qwprogs.dat",
        true, {"-game", "mymod", "-quakeworld"}, ""},
       {"qwprogs.dat in the Quake directory", "mymod", "../qwprogs.dat\ndefs.qc\n", "quake/qwprogs.dat", true, {},
-       "No game loads C:\\QUAKE\\QWPROGS.DAT: it lies in no directory below C:\\QUAKE."},
+       "No game loads C:\\QUAKE\\QWPROGS.DAT: it lies in no directory below C:\\QUAKE. Make PROGS.SRC write "
+       "qwprogs.dat, or copy the file to C:\\QUAKE\\MYMOD\\QWPROGS.DAT."},
+      {"../csprogs.dat from a source folder: the client's progs beside the server's", "mymod\\src",
+       "../csprogs.dat\ndefs.qc\n", "quake/mymod/csprogs.dat", true, {"-game", "mymod"}, ""},
+      {"menu.dat at the top of the game directory", "mymod", "menu.dat\ndefs.qc\n", "quake/mymod/menu.dat", true,
+       {"-game", "mymod"}, ""},
+      {"#output of a menu.dat, in capitals, from two folders down", "mymod\\src\\menu",
+       "#output \"../../MENU.DAT\"\n#include \"defs.qc\"\n", "quake/mymod/MENU.DAT", true, {"-game", "mymod"}, ""},
+      {"csprogs.dat in a source folder, which no game reads", "mymod\\src", "csprogs.dat\ndefs.qc\n",
+       "quake/mymod/src/csprogs.dat", true, {},
+       "No game loads C:\\QUAKE\\MYMOD\\SRC\\CSPROGS.DAT: -game mymod loads C:\\QUAKE\\MYMOD\\CSPROGS.DAT. "
+       "Make PROGS.SRC write ..\\csprogs.dat, or copy the file there."},
+      {"menu.dat in the Quake directory", "mymod\\src", "../../menu.dat\ndefs.qc\n", "quake/menu.dat", true, {},
+       "No game loads C:\\QUAKE\\MENU.DAT: it lies in no directory below C:\\QUAKE. Make PROGS.SRC write "
+       "..\\menu.dat, or copy the file to C:\\QUAKE\\MYMOD\\MENU.DAT."},
       {"nested source folder with ../progs.dat", "mymod\\src", "../progs.dat\r\ndefs.qc\r\n",
        "quake/mymod/progs.dat", true, {"-game", "mymod"}, ""},
       {"nested, a comment and a blank line before ../progs.dat", "mymod\\src",
@@ -109,7 +139,8 @@ TEST(PatchLayouts, TheOutputThatProgsSrcNames) {
        "quake/mymod/progs.dat", true, {"-game", "mymod"}, ""},
       {"nested, progs.dat first: in a source folder, which no game reads", "mymod\\src",
        "progs.dat\r\ndefs.qc\r\n", "quake/mymod/src/progs.dat", true, {},
-       "No game loads C:\\QUAKE\\MYMOD\\SRC\\PROGS.DAT: -game mymod loads C:\\QUAKE\\MYMOD\\PROGS.DAT."},
+       "No game loads C:\\QUAKE\\MYMOD\\SRC\\PROGS.DAT: -game mymod loads C:\\QUAKE\\MYMOD\\PROGS.DAT. Make "
+       "PROGS.SRC write ..\\progs.dat, or copy the file there."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -128,7 +159,9 @@ TEST(PatchLayouts, TheOutputThatProgsSrcNames) {
     ASSERT_GE(screens.size(), 2u) << result.out;
     // Every scan here is clean: the output line is no QC file.
     EXPECT_FALSE(Holds(result.out, "ERROR(S)")) << result.out;
-    EXPECT_EQ(StatusLine(screens[1]).substr(0, 20), c.shown ? "PROGS.DAT (3 bytes) " : "");
+    std::string name = c.dat.substr(c.dat.rfind('/') + 1);
+    for (char& ch : name) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    EXPECT_EQ(StatusLine(screens[1]).substr(0, name.size() + 11), c.shown ? name + " (3 bytes) " : "");
     EXPECT_EQ(Holds(screens[1], "THIS WILL OVERWRITE THE CURRENT PROGS.DAT."), c.shown);
     EXPECT_EQ(tree.Exists("qcc.log"), !c.shown);
 
@@ -144,8 +177,10 @@ TEST(PatchLayouts, TheOutputThatProgsSrcNames) {
       if (Holds(screen, "Enter choice: T")) testScreen = screen;
     }
     if (!c.refusal.empty()) {
-      EXPECT_EQ(Tail(Unwrapped(Lines(testScreen)), 3), (Strings{"Enter choice: T", c.refusal, kTestPrompt}))
-          << testScreen;
+      Strings rows = RowsBetween(Lines(testScreen), "Enter choice: T", kTestPrompt);
+      EXPECT_EQ(Joined(rows), c.refusal) << testScreen;
+      for (const std::string& row : rows) EXPECT_LE(row.size(), 80u) << row;
+      EXPECT_EQ(Tail(Lines(testScreen), 1), Strings{kTestPrompt});
     } else if (!c.shown) {
       EXPECT_EQ(Tail(Lines(testScreen), 3),
                 (Strings{"There is no PROGS.DAT in this directory.", "Compile before you run QUAKE.", kTestPrompt}));

@@ -194,6 +194,7 @@ TEST(PatchSelection, EmptyAnswerEndsWithTheFarewell) {
     deepHost += (level > 1 ? "/" : "") + name;
   }
   deepIni += "\r\n";
+  std::string refusal = ScreenRows(deepAnswer + ": longer than the 255 characters of a DOS path.");
   deepAnswer += "\r\r";
   struct Case {
     const char* what;
@@ -220,11 +221,11 @@ TEST(PatchSelection, EmptyAnswerEndsWithTheFarewell) {
     EXPECT_EQ(result.exitCode, 0) << result.out << result.err;
     EXPECT_EQ(Screens(result.out).back(), kFarewell);
     EXPECT_EQ(result.out.find("Searching for .QC files...."), std::string::npos);
-    // Lines wrap at the screen's edge.
-    std::string unwrapped = result.out;
-    for (std::size_t at; (at = unwrapped.find("\r\n")) != std::string::npos;) unwrapped.erase(at, 2);
-    EXPECT_EQ(unwrapped.find(": longer than the 255 characters of a DOS path.") != std::string::npos, c.refused)
-        << result.out;
+    // In rows broken between words, a path after a backslash.
+    EXPECT_EQ(result.out.find(refusal) != std::string::npos, c.refused) << result.out;
+    if (!c.refused) {
+      EXPECT_EQ(result.out.find("longer than"), std::string::npos) << result.out;
+    }
     if (c.ini) {
       EXPECT_EQ(tree.Read(std::string(c.cwd) + "/TALMEX.INI"), c.ini);
     } else {

@@ -200,9 +200,8 @@ TEST(StartUp, APathDirectoryDosCannotNameWholeIsLeftOutWithALine) {
   TalmexResult result = RunTalmex(run);
   EXPECT_EQ(result.exitCode, 0) << result.out << result.err;
   EXPECT_EQ(tree.Read("ran"), "tools-compiler\n") << result.out;
-  std::string out = result.out;
-  for (std::size_t at; (at = out.find("\r\n")) != std::string::npos;) out.erase(at, 2);
-  std::string line = "PATH: " + tree.Path(deep) + ": longer than the 255 characters of a DOS path, left out.";
+  const std::string& out = result.out;
+  std::string line = ScreenRows("PATH: " + tree.Path(deep) + ": longer than the 255 characters of a DOS path, left out.");
   std::size_t first = out.find(line);
   EXPECT_NE(first, std::string::npos) << result.out;
   EXPECT_EQ(out.find(line, first + 1), std::string::npos) << result.out;

@@ -1,5 +1,6 @@
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <string>
@@ -203,6 +204,58 @@ TEST(ToolTest, WithoutProgsDatNothingStarts) {
                                                       "Compile before you run QUAKE.",
                                                       "Press <ENTER> to return to the menu..."})));
   EXPECT_FALSE(tree.Exists("quake.log"));
+}
+
+// After a compile of this run that failed, "T" asks before it starts the
+// older PROGS.DAT, naming its time; after one that succeeded it starts the
+// game at once, as it does for the output of another patch. The compiler
+// stand-in leaves a PROGS.DAT of 1980 (so that "C" asks nothing first) and
+// ends as the case says.
+TEST(ToolTest, AfterAFailedCompileAsksBeforeTheOlderProgsDat) {
+  const std::string question = "The last compile failed: the game would run the PROGS.DAT of 8-05-1980 at 09:07.";
+  struct Case {
+    const char* what;
+    std::string end;   // how the compiler ends
+    std::string keys;  // after the patch prompt
+    std::vector<std::string> asked;  // the lines after "Enter choice: T"; empty: none
+    bool runs;
+  } cases[] = {
+      {"built", "exit 0", "C\rT\rQ\r", {}, true},
+      {"failed, N", "exit 1", "C\rT\rn\rQ\r", {"", question, "Run it anyway(Y/N)? n"}, false},
+      {"failed, Enter", "exit 2", "C\rT\r\rQ\r", {"", question, "Run it anyway(Y/N)? "}, false},
+      {"failed, yes", "exit 1", "C\rt\ryes\rQ\r", {"", question, "Run it anyway(Y/N)? yes"}, true},
+      {"killed", "kill -KILL $$", "C\rT\rn\rQ\r", {"", question, "Run it anyway(Y/N)? n"}, false},
+      {"failed, then another patch", "exit 1", "C\rW\rother\rT\rQ\r", {}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DosTree tree;
+    AddMenuWorld(tree);
+    AddPatch(tree, "quake/other", {"defs", "weapons"});
+    tree.File("quake/other/PROGS.DAT", "other");
+    tree.Tool("tools/QCCDOS.EXE", RecorderBody(tree, "qcc.log") +
+                                      "\nprintf old > PROGS.DAT\ntouch -d '1980-08-05 09:07:30' PROGS.DAT\n" + c.end);
+    TalmexResult result = RunTalmex(MenuRun(tree, c.keys));
+    ASSERT_EQ(result.exitCode, 0) << result.out;
+    ASSERT_EQ(Calls(tree, "qcc.log").size(), 1u) << result.out;
+    std::string testScreen;
+    for (const std::string& screen : Screens(result.out)) {
+      for (const char* choice : {"Enter choice: T", "Enter choice: t"}) {
+        if (screen.find(choice) != std::string::npos) testScreen = screen;
+      }
+    }
+    std::vector<std::string> lines = Lines(testScreen);
+    auto choice = std::find_if(lines.begin(), lines.end(),
+                               [](const std::string& line) { return line.rfind("Enter choice: ", 0) == 0; });
+    ASSERT_NE(choice, lines.end()) << result.out;
+    EXPECT_EQ(std::vector<std::string>(choice + 1, lines.end()), c.asked) << testScreen;
+    std::string game = c.keys.find("other") != std::string::npos ? "other" : "mymod";
+    std::vector<Call> started;
+    if (c.runs) started.push_back(Call{tree.Path("quake"), "-game", game});
+    EXPECT_EQ(Calls(tree, "quake.log"), started);
+    // The menu comes back at once: N needs no Enter.
+    EXPECT_EQ(result.out.find("Press <ENTER>"), std::string::npos) << result.out;
+  }
 }
 
 // A small patch of our own, compiled by the real fteqcc behind QCCDOS.EXE.

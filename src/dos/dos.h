@@ -61,6 +61,10 @@ class DosServices {
   virtual ShellString ArgumentText(int n) = 0;
 
   virtual DosStatus RunProgram(const ShellString& program, const ShellString& tail) = 0;
+  // The exit code of the program RunProgram last ran, 0 where it did not
+  // start; a host's code wider than DOS's byte is kept whole, so that no
+  // failure reads as success.
+  virtual int ChildExitCode() = 0;
   virtual void SwapInterruptVectors() = 0;
   // Before the shell reports that it found no compiler or no editor: one
   // line on what of the host's set-up kept the tools off PATH, if anything.

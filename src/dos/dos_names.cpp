@@ -1,6 +1,7 @@
 #include "dos/dos_names.h"
 
 #include "dos/text.h"
+#include "dos/wrapped_lines.h"
 
 namespace {
 
@@ -70,9 +71,10 @@ bool ExpandWhole(DosServices& dos, const ShellString& name, ShellString& full) {
 }
 
 void SayTooLong(DosServices& dos, std::string_view what) {
-  dos.Write(what);
-  dos.Write(": longer than the 255 characters of a DOS path.");
-  dos.EndLine();
+  WrappedLines lines(dos);
+  AddText(lines, what);
+  AddText(lines, ": longer than the 255 characters of a DOS path.");
+  EndText(lines);
 }
 
 ShellString GetCurrentDir(DosServices& dos) {

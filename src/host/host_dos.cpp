@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "dos/text.h"
+#include "dos/wrapped_lines.h"
 #include "host/host_paths.h"
 #include "host/host_process.h"
 #include "host/os_files.h"
@@ -67,8 +68,7 @@ ShellString HostDos::GetEnvVar(const ShellString& name) {
     if (!pathLengthsTold_) {
       pathLengthsTold_ = true;
       for (const std::string& element : tooLong) {
-        console_.Write("PATH: " + os::NativePath(element) + ": longer than the 255 characters of a DOS path, left out.");
-        console_.EndLine();
+        WriteWrapped(*this, "PATH: " + os::NativePath(element) + ": longer than the 255 characters of a DOS path, left out.");
       }
     }
     return path;
@@ -95,19 +95,20 @@ ShellString HostDos::ArgumentText(int n) {
 
 DosStatus HostDos::RunProgram(const ShellString& program, const ShellString& tail) {
   console_.Flush();
-  DosStatus status = RunHostProgram(drives_, program.View(), tail.View());
+  DosStatus status = RunHostProgram(drives_, program.View(), tail.View(), childExit_);
   drives_.BeginCommand();  // the child may have changed any directory
   return status;
 }
+
+int HostDos::ChildExitCode() { return childExit_; }
 
 // The bridges lie beside an installed talmex, but a drive mapping may leave
 // them outside every drive, and so off the DOS PATH.
 void HostDos::ExplainMissingTool() {
   if (!bridgesDir_ || bridgesDir_->empty() || drives_.DosPathOf(*bridgesDir_)) return;
   std::string bridges = os::NativePath(*bridgesDir_);
-  console_.Write("The bridges in " + bridges + " lie on no drive, so they are not on the DOS PATH: add T=" + bridges +
-                 " to TALMEX_DRIVES.");
-  console_.EndLine();
+  WriteWrapped(*this, "The bridges in " + bridges + " lie on no drive, so they are not on the DOS PATH: add T=" +
+                          bridges + " to TALMEX_DRIVES.");
 }
 
 void HostDos::SwapInterruptVectors() {

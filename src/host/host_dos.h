@@ -27,6 +27,7 @@ class HostDos final : public DosServices {
   ShellString GetEnvVar(const ShellString& name) override;
   ShellString ArgumentText(int n) override;
   DosStatus RunProgram(const ShellString& program, const ShellString& tail) override;
+  int ChildExitCode() override;
   void SwapInterruptVectors() override;
   void ExplainMissingTool() override;
 
@@ -60,6 +61,7 @@ class HostDos final : public DosServices {
   HostFiles files_{drives_};
   HostConsole console_;
   std::vector<std::string> args_;
+  int childExit_ = 0;
   bool childMode_ = false;
   std::optional<std::string> bridgesDir_;  // looked up at the first PATH
   bool pathLengthsTold_ = false;

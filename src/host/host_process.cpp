@@ -25,7 +25,8 @@ std::vector<std::string> SplitTail(std::string_view tail) {
   return words;
 }
 
-DosStatus RunHostProgram(HostDrives& drives, std::string_view program, std::string_view tail) {
+DosStatus RunHostProgram(HostDrives& drives, std::string_view program, std::string_view tail, int& exitCode) {
+  exitCode = 0;
   // A name too long for DOS is refused there rather than cut to another program.
   HostDrives::Resolved where = drives.Resolve(program);
   if (where.status != kDosOk) return where.status;
@@ -38,6 +39,7 @@ DosStatus RunHostProgram(HostDrives& drives, std::string_view program, std::stri
     if (!host) return kDosPathNotFound;
     word = std::move(*host);
   }
-  int exitCode;
-  return os::StartAndWait(where.hostPath, words, exitCode);
+  DosStatus status = os::StartAndWait(where.hostPath, words, exitCode);
+  if (status != kDosOk) exitCode = 0;
+  return status;
 }

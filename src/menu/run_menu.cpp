@@ -6,6 +6,7 @@
 #include "dos/failure_locations.h"
 #include "dos/file_entry.h"
 #include "dos/text.h"
+#include "menu/output_status.h"
 #include "menu/shown_names.h"
 #include "menu/tool_commands.h"
 #include "sources/scan_source_list.h"
@@ -53,23 +54,15 @@ void WriteNames(DosServices& dos, const QcFileTable& table) {
 // Only an ordinary file counts; a hidden one or a directory of that name
 // gives no status line.
 // The file is the compiler's output as PROGS.SRC names it, PROGS.DAT
-// unless it says otherwise; the line keeps its name for it.
+// unless it says otherwise; the line names that file.
 bool WriteProgsDatStatus(DosServices& dos, const ShellString& output) {
   FileEntry entry;
   if (dos.FindFirst(output, kAttrArchive, entry) != kDosOk) return false;
-  DosDateTime stamp = UnpackDosTime(entry.Time);
-  dos.Write("PROGS.DAT (");
+  dos.Write(OutputFileName(output).View());
+  dos.Write(" (");
   WriteNumber(dos, entry.Size);  // unsigned: a file of 2 GiB or more is no negative size
   dos.Write(" bytes) last modified on ");
-  WriteNumber(dos, stamp.Month);
-  dos.Write("-");
-  dos.Write(TwoDigits(stamp.Day));
-  dos.Write("-");
-  WriteNumber(dos, stamp.Year);
-  dos.Write(" at ");
-  dos.Write(TwoDigits(stamp.Hour));
-  dos.Write(":");
-  dos.Write(TwoDigits(stamp.Min));
+  dos.Write(StampText(entry.Time).View());
   dos.EndLine();
   return true;
 }
@@ -104,6 +97,7 @@ void WorkOnAnotherPatch(DosServices& dos, QcFileTable& table, ShellPaths& paths)
 
 void RunMenu(DosServices& dos, QcFileTable table, ShellPaths paths) {
   bool ProgsDatPresent = false;
+  ShellString failedOutput;  // what the last compile of this run did not build
   while (true) {
     dos.ClearScreen();
     WriteNames(dos, table);
@@ -115,12 +109,12 @@ void RunMenu(DosServices& dos, QcFileTable table, ShellPaths paths) {
 
     switch (UpperChar(ReadChoice(dos))) {
       case 'E': EditQcFile(dos, table, paths); break;
-      case 'C': Compile(dos, paths, ProgsDatPresent); break;
+      case 'C': Compile(dos, table, paths, ProgsDatPresent, failedOutput); break;
       case 'M': EditProgsSrc(dos, paths); break;
       case 'N': NewQcFile(dos, table, paths); break;
       case 'W': WorkOnAnotherPatch(dos, table, paths); break;
       case 'L': ListPatchDirectories(dos, paths); break;
-      case 'T': TestInQuake(dos, table, paths, ProgsDatPresent); break;
+      case 'T': TestInQuake(dos, table, paths, ProgsDatPresent, failedOutput); break;
       case 'Q': return;
       default: break;  // no command: the screen is drawn again
     }

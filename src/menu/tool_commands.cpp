@@ -5,7 +5,10 @@
 #include "dos/console_text.h"
 #include "dos/dos_names.h"
 #include "dos/failure_locations.h"
+#include "dos/file_entry.h"
 #include "dos/text.h"
+#include "dos/wrapped_lines.h"
+#include "menu/output_status.h"
 #include "menu/shown_names.h"
 #include "sources/new_line_place.h"
 #include "sources/scan_source_list.h"
@@ -15,12 +18,13 @@ namespace {
 
 constexpr std::string_view kQuakeWorldWord = " -quakeworld";
 
-// The child runs with the system's own handlers; neither the start status
-// nor its exit code is looked at.
-void RunChild(DosServices& dos, const ShellString& program, const ShellString& tail) {
+// The child runs with the system's own handlers. The status of the start
+// is looked at only by "C", as is the child's exit code.
+DosStatus RunChild(DosServices& dos, const ShellString& program, const ShellString& tail) {
   dos.SwapInterruptVectors();
-  dos.RunProgram(program, tail);
+  DosStatus status = dos.RunProgram(program, tail);
   dos.SwapInterruptVectors();
+  return status;
 }
 
 void WaitForEnter(DosServices& dos) {
@@ -60,12 +64,100 @@ ShellString GameDirOf(const ShellString& file, const ShellString& QuakeFull) {
 
 // A QuakeWorld server loads QWPROGS.DAT of its game directory where a
 // NetQuake engine loads PROGS.DAT.
-bool IsQuakeWorldOutput(const ShellString& file) { return UpperText(LastPathPart(file)) == "QWPROGS.DAT"; }
+bool IsQuakeWorldOutput(const ShellString& file) { return OutputFileName(file) == "QWPROGS.DAT"; }
 
-// The file an engine given "-game game" loads: the progs of that kind at
-// the top of the game directory, never one deeper or of another name.
-ShellString LoadedProgs(const ShellString& QuakeFull, const ShellString& game, bool quakeWorld) {
-  return DirPrefix(QuakeFull) + UpperText(game) + (quakeWorld ? "\\QWPROGS.DAT" : "\\PROGS.DAT");
+// What an engine given "-game game" loads from the top of the game
+// directory: the server's progs, and the client's and the menu's, which
+// DarkPlaces and FTE load beside it.
+constexpr std::string_view kLoadedNames[] = {kProgsDat, "QWPROGS.DAT", "CSPROGS.DAT", "MENU.DAT"};
+
+// The name of the loaded file an output stands for: its own where an
+// engine loads one of that name, else PROGS.DAT.
+ShellString LoadedName(const ShellString& output) {
+  ShellString name = OutputFileName(output);
+  for (std::string_view loaded : kLoadedNames) {
+    if (name == loaded) return name;
+  }
+  return ShellString(kProgsDat);
+}
+
+// The file of that name an engine given "-game game" loads, never one
+// deeper.
+ShellString LoadedProgs(const ShellString& QuakeFull, const ShellString& game, const ShellString& name) {
+  return DirPrefix(QuakeFull) + UpperText(game) + "\\" + name;
+}
+
+// How a list in dir names file, in lower case as lists are written, with
+// a ..\ for each directory up; the full name where dir does not lie below
+// the file's directory.
+ShellString ListNameFrom(const ShellString& dir, const ShellString& file) {
+  ShellString fileDir = file;
+  fileDir.Truncate(file.Length() - LastPathPart(file).Length());
+  ShellString from = DirPrefix(dir);
+  if (from.View().substr(0, fileDir.Length()) != fileDir.View()) return file;
+  ShellString name;
+  for (char c : from.View().substr(fileDir.Length())) {
+    if (c == '\\') name.Append("..\\");
+  }
+  name.Append(LastPathPart(file).View());
+  return LowerName(name);
+}
+
+// Why no game loads the output, and what would make one: the list writing
+// the file the engine loads, or the file copied there. A whole line of our
+// own, whatever the lengths of the paths.
+void RefuseOutput(DosServices& dos, const ShellString& output, const ShellString& game, const ShellString& loaded,
+                  const ShellString& QuakeFull, const ShellString& patchFull) {
+  WrappedLines lines(dos);
+  AddText(lines, "No game loads ");
+  AddText(lines, output);
+  if (!game.Empty()) {
+    AddText(lines, ": -game ");
+    AddText(lines, game);
+    AddText(lines, " loads ");
+    AddText(lines, loaded);
+    AddText(lines, ". Make PROGS.SRC write ");
+    AddText(lines, ListNameFrom(patchFull, loaded));
+    AddText(lines, ", or copy the file there.");
+    EndText(lines);
+    return;
+  }
+  AddText(lines, ": it lies in no directory below ");
+  AddText(lines, QuakeFull);
+  // The game directory the patch lies in is where its output would be loaded.
+  ShellString patchGame = GameDirOf(DirPrefix(patchFull) + LoadedName(output), QuakeFull);
+  if (patchGame.Empty()) {
+    AddText(lines, ". Make PROGS.SRC write it into a game directory below ");
+    AddText(lines, QuakeFull);
+    AddText(lines, ".");
+  } else {
+    ShellString target = LoadedProgs(QuakeFull, patchGame, LoadedName(output));
+    AddText(lines, ". Make PROGS.SRC write ");
+    AddText(lines, ListNameFrom(patchFull, target));
+    AddText(lines, ", or copy the file to ");
+    AddText(lines, target);
+    AddText(lines, ".");
+  }
+  EndText(lines);
+}
+
+// After a compile of this run that failed, the output is an older build:
+// the author says whether that is what to test, as "C" asks before it
+// overwrites. True to run it.
+bool RunOlderOutput(DosServices& dos, const ShellString& output) {
+  dos.EndLine();
+  WrappedLines lines(dos);
+  AddText(lines, "The last compile failed: the game would run the ");
+  AddText(lines, OutputFileName(output));
+  FileEntry entry;
+  if (dos.FindFirst(output, kAttrArchive, entry) == kDosOk) {
+    AddText(lines, " of ");
+    AddText(lines, StampText(entry.Time));
+  }
+  AddText(lines, ".");
+  EndText(lines);
+  dos.Write("Run it anyway(Y/N)? ");
+  return UpperChar(ReadChoice(dos)) == 'Y';
 }
 
 // The file an answer names in the directory search, by its long name in
@@ -110,7 +202,10 @@ void LaunchTool(DosServices& dos, const ShellString& tail, PathString program) {
   ShellString expanded;
   if (!ExpandOrRefuse(dos, program, expanded)) return;
   if (tail.Length() > kTailCapacity) {
-    WriteLine(dos, tail + ": longer than the 126 characters DOS hands a program.");
+    WrappedLines lines(dos);
+    AddText(lines, tail);
+    AddText(lines, ": longer than the 126 characters DOS hands a program.");
+    EndText(lines);
     WaitForEnter(dos);
     return;
   }
@@ -136,7 +231,8 @@ void EditQcFile(DosServices& dos, const QcFileTable& table, const ShellPaths& pa
   LaunchTool(dos, (typedPath ? answer : entry) + ".qc", paths.EditorPath);
 }
 
-void Compile(DosServices& dos, const ShellPaths& paths, bool ProgsDatPresent) {
+void Compile(DosServices& dos, const QcFileTable& table, const ShellPaths& paths, bool ProgsDatPresent,
+             ShellString& failedOutput) {
   if (ProgsDatPresent) {
     dos.EndLine();
     WriteLine(dos, "THIS WILL OVERWRITE THE CURRENT PROGS.DAT.");
@@ -148,7 +244,9 @@ void Compile(DosServices& dos, const ShellPaths& paths, bool ProgsDatPresent) {
   // A bare name means the compiler of whatever patch directory is current.
   ShellString program;
   if (!ExpandOrRefuse(dos, paths.CompilerPath, program)) return;
-  RunChild(dos, program, "");
+  // The compiler's bridge ends with 0 only where the output was written.
+  bool built = RunChild(dos, program, "") == kDosOk && dos.ChildExitCode() == 0;
+  failedOutput = built ? ShellString() : ExpandName(dos, table.Output);
   if (ProgsDatPresent) {
     WriteLine(dos, "QuakeC Compilier finished...");
     // Time to read the compiler's output; FastStart does not shorten it.
@@ -184,7 +282,8 @@ void NewQcFile(DosServices& dos, QcFileTable& table, const ShellPaths& paths) {
   ScanSourceList(dos, table, paths.PatchDir);
 }
 
-void TestInQuake(DosServices& dos, const QcFileTable& table, const ShellPaths& paths, bool ProgsDatPresent) {
+void TestInQuake(DosServices& dos, const QcFileTable& table, const ShellPaths& paths, bool ProgsDatPresent,
+                 const ShellString& failedOutput) {
   if (!ProgsDatPresent) {
     WriteLine(dos, "There is no PROGS.DAT in this directory.");
     WriteLine(dos, "Compile before you run QUAKE.");
@@ -195,7 +294,8 @@ void TestInQuake(DosServices& dos, const QcFileTable& table, const ShellPaths& p
   // path starts from.
   ShellString output;
   if (!ExpandOrRefuse(dos, table.Output, output)) return;
-  bool inPatchDir = output == ExpandName(dos, kProgsDat);
+  bool inPatchDir = output == ExpandName(dos, LastPathPart(output));
+  ShellString patchFull = GetCurrentDir(dos);
   ShellString PatchName = LowerName(LastPathPart(paths.PatchDir));
   Check(dos, dos.ChangeDir(paths.QuakeDir), kTestChangeToQuakeDir);
   // Typed or stored, the Quake directory may be relative: its full name
@@ -203,21 +303,21 @@ void TestInQuake(DosServices& dos, const QcFileTable& table, const ShellPaths& p
   ShellString QuakeFull = GetCurrentDir(dos);
   ShellString game = GameDirOf(output, QuakeFull);
   bool quakeWorld = IsQuakeWorldOutput(output);
-  ShellString loaded = LoadedProgs(QuakeFull, game, quakeWorld);
+  ShellString loaded = LoadedProgs(QuakeFull, game, LoadedName(output));
   // Any other output would leave the engine on an older progs of the game
   // directory, or on none.
   bool run = !game.Empty() && output == loaded;
+  bool refused = !run;
+  if (run && !failedOutput.Empty() && failedOutput == output) run = RunOlderOutput(dos, output);
   if (run) {
     ShellString tail = ShellString(" -game ") + (inPatchDir ? PatchName : game);
     // Word for the game bridge, which takes it out and starts a QuakeWorld server.
     if (quakeWorld) tail.Append(kQuakeWorldWord);
     // Unexpanded: quake.exe is taken from the Quake directory, now current.
     RunChild(dos, "quake.exe", tail);
-  } else if (!game.Empty()) {
-    WriteLine(dos, "No game loads " + output + ": -game " + game + " loads " + loaded + ".");
-  } else {
-    WriteLine(dos, "No game loads " + output + ": it lies in no directory below " + QuakeFull + ".");
+  } else if (refused) {
+    RefuseOutput(dos, output, game, loaded, QuakeFull, patchFull);
   }
   Check(dos, dos.ChangeDir(paths.PatchDir), kTestChangeToPatchDir);
-  if (!run) WaitForEnter(dos);
+  if (refused) WaitForEnter(dos);
 }

@@ -5,6 +5,7 @@
 #include "dos/console_text.h"
 #include "dos/dos_names.h"
 #include "dos/failure_locations.h"
+#include "dos/wrapped_lines.h"
 #include "menu/run_menu.h"
 #include "sources/fast_start.h"
 #include "sources/qc_file_table.h"
@@ -30,7 +31,12 @@ PathString ToolSearch(DosServices& dos, const ShellString& name, const ShellStri
   if (list.Length() + 1 + PatchDir.Length() <= ShellString::kCapacity) list = list + ";" + PatchDir;
   ShellString passed;
   ShellString found = SearchDirList(dos, name, list, PathString::kCapacity, &passed);
-  if (!passed.Empty()) WriteLine(dos, passed + ": longer than the 79 characters of a program's path, not used.");
+  if (!passed.Empty()) {
+    WrappedLines lines(dos);
+    AddText(lines, passed);
+    AddText(lines, ": longer than the 79 characters of a program's path, not used.");
+    EndText(lines);
+  }
   return found;
 }
 

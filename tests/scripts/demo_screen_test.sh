@@ -66,7 +66,9 @@ done
 
 if command -v tmux >/dev/null 2>&1; then
   socket=$tmp/tmux.sock
-  tmx() { tmux -S "$socket" -f /dev/null "$@"; }
+  # Not the login shell, which may be /usr/sbin/nologin, for the pane's command.
+  printf 'set -g default-shell /bin/sh\n' >"$tmp/tmux.conf"
+  tmx() { tmux -S "$socket" -f "$tmp/tmux.conf" "$@"; }
   trap 'tmx kill-server >/dev/null 2>&1; rm -rf "$tmp"' EXIT
   for width in 50 80 120; do
     width=$(fit "$width")

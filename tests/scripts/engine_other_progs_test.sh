@@ -31,8 +31,13 @@ cp "$tmp/old/progs.dat" "$quake/REREL/progs.dat"
 play ctf 'rerel\quakec_ctf'
 [ -s "$quake/REREL/qsrc/ctf/progs.dat" ] || fail "ctf: \"C\" wrote no REREL/qsrc/ctf/progs.dat:
 $(last_lines ctf)"
-line="No game loads C:\\QUAKE\\REREL\\QSRC\\CTF\\PROGS.DAT: -game rerel loads C:\\QUAKE\\REREL\\PROGS.DAT."
-tr -d '\r\n' <"$tmp/ctf.screen" | grep -qaF -- "$line" || fail "ctf: \"T\" did not say \"$line\":
+line="No game loads C:\\QUAKE\\REREL\\QSRC\\CTF\\PROGS.DAT: -game rerel loads C:\\QUAKE\\REREL\\PROGS.DAT. \
+Make PROGS.SRC write ..\\progs.dat, or copy the file there."
+# Its rows put back together: one that ends in a backslash goes on that
+# path, any other after the blank its break took.
+said=$(tr -d '\r' <"$tmp/ctf.screen" | awk '/^No game loads/ { on = 1 } on && /^Press <ENTER>/ { exit }
+  on { out = out == "" ? $0 : out ~ /\\$/ ? out $0 : out " " $0 } END { print out }')
+[ "$said" = "$line" ] || fail "ctf: \"T\" did not say \"$line\":
 $(last_lines ctf)"
 [ ! -e "$tmp/ctf.log.args" ] || fail "ctf: \"T\" started the engine with: $(cat "$tmp/ctf.log.args")"
 ! grep -qF -- "$older" "$tmp/ctf.log" 2>/dev/null || fail "ctf: the engine ran the older pack"

@@ -38,7 +38,10 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 1' INT TERM HUP
 
-tmx() { tmux -S "$SOCKET" -f /dev/null "$@"; }
+# The panes' commands run through tmux's default-shell, which is the login
+# shell unless set: /usr/sbin/nologin for the user of a package build.
+printf 'set -g default-shell /bin/sh\n' >"$WORK/tmux.conf"
+tmx() { tmux -S "$SOCKET" -f "$WORK/tmux.conf" "$@"; }
 
 now_ms() { echo $(($(date +%s%N) / 1000000)); }
 

@@ -1,5 +1,7 @@
 #include "support/dos_tree.h"
 
+#include "dos/word_wrap.h"
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -148,6 +150,18 @@ TalmexResult RunTalmex(const TalmexRun& run) {
   ShellSession session(run);
   session.CloseInput();
   return session.Finish(run.timeoutSeconds * 1000);
+}
+
+std::string ScreenRows(std::string_view line) {
+  std::string rows;
+  do {
+    std::size_t point = WrapPoint(line, 80);
+    rows.append(line.substr(0, point));
+    rows += "\r\n";
+    line.remove_prefix(point);
+    while (!line.empty() && line.front() == ' ') line.remove_prefix(1);
+  } while (!line.empty());
+  return rows;
 }
 
 std::vector<std::string> Lines(std::string_view out) {

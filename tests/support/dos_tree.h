@@ -64,6 +64,9 @@ TalmexResult RunTalmex(const TalmexRun& run);
 
 // The output split into lines at CR LF (a bare LF also splits).
 std::vector<std::string> Lines(std::string_view out);
+// The rows a line of the shell's own takes on its 80 columns, broken by
+// the shell's rule, each ended as the output shows it.
+std::string ScreenRows(std::string_view line);
 // What follows the last screen clear (ESC [ H ESC [ 2 J).
 std::string AfterLastClear(std::string_view out);
 inline constexpr std::string_view kClear = "\x1b[H\x1b[2J";

@@ -37,6 +37,9 @@ ShellSession::ShellSession(const TalmexRun& run, long long fileSizeLimit) {
   // Wine keeps its server's socket below TMPDIR: without it the child would
   // start a second server on the same prefix, one with no registry.
   if (const char* tmp = std::getenv("TMPDIR")) env.push_back(std::string("TMPDIR=") + tmp);
+  // The shell's times are those of the test's zone, which the test
+  // computes what it expects in.
+  if (const char* zone = std::getenv("TZ")) env.push_back(std::string("TZ=") + zone);
   // A further entry of a name already set takes its place (LC_ALL=C.UTF-8).
   for (const auto& e : run.env) {
     std::string name = e.substr(0, e.find('=') + 1);

@@ -435,12 +435,13 @@ TEST_F(WineAgainstLinux, MessagesShowWindowsPaths) {
 
   TalmexResult off = RunUnpacked(windows_, "quake", "mypatch\r", {"molp"}, quake);
   EXPECT_EQ(off.exitCode, 1) << off.out << off.err;
-  std::string unwrapped;
-  for (std::string_view line : Lines(off.out)) unwrapped += line;
   std::string bridges = windows_.Native("zorvane/tools");
-  EXPECT_NE(unwrapped.find("QC files read...The bridges in " + bridges +
-                           " lie on no drive, so they are not on the DOS PATH: add T=" + bridges +
-                           " to TALMEX_DRIVES.Please put QCCDOS.EXE"),
+  // In rows broken between words, a path after a backslash.
+  EXPECT_NE(off.out.find("QC files read...\r\n\r\n" +
+                         ScreenRows("The bridges in " + bridges +
+                                    " lie on no drive, so they are not on the DOS PATH: add T=" + bridges +
+                                    " to TALMEX_DRIVES.") +
+                         "Please put QCCDOS.EXE"),
             std::string::npos)
       << off.out;
 }
