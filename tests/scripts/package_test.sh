@@ -41,6 +41,22 @@ upstream=${upstream%-*}
 project=$(sed -n 's/^project(Zorvane VERSION \([0-9.]*\) .*/\1/p' "$source_dir/CMakeLists.txt")
 [ "$upstream" = "$project" ] || fail "debian/changelog has $version, CMakeLists.txt $project"
 [ "$upstream" != "$version" ] || fail "debian/changelog's $version has no Debian revision"
+# scripts/source-package takes a release's tarball from its release commit:
+# the clone makes one of its own, as a release is made, the version set in
+# project() and in debian/changelog's top entry in one commit. The package
+# then names a release the tree's files never named, which every place that
+# shows the version must follow.
+if [ -n "$checkout" ]; then
+  release=$project.1
+  sed -i "s/^project(Zorvane VERSION $project /project(Zorvane VERSION $release /" "$copy/CMakeLists.txt"
+  sed -i "1s/^zorvane ($upstream-/zorvane ($release-/" "$copy/debian/changelog"
+  git -C "$copy" -c user.name=package_test -c user.email=package_test@example.org commit -qam "Release $release" ||
+    { echo "FAIL: cannot make the release commit in the clone" >&2; exit 1; }
+  version=$(dpkg-parsechangelog -l "$copy/debian/changelog" -S Version)
+  upstream=$release
+  [ "${version%-*}" = "$release" ] ||
+    fail "the clone's debian/changelog has $version, wanted $release-N"
+fi
 # An unpacked source package's upstream tarball: its tree before any build,
 # without its debian/.
 [ -n "$checkout" ] || tar -C "$tmp" --exclude=zorvane/debian -cJf "$tmp/zorvane_$upstream.orig.tar.xz" zorvane ||
