@@ -13,7 +13,7 @@ server=$(PATH=/usr/games:$PATH command -v "$server_name") ||
   skip_all "$test_name" "$server_name is not installed (scripts/setup installs it)"
 python3=$(command -v python3) || skip_all "$test_name" "python3 is missing (scripts/setup installs it)"
 fteqcc=$(command -v fteqcc) || skip_all "$test_name" "fteqcc is not installed (scripts/setup installs it)"
-map_maker=$source_dir/tests/support/tiny_bsp.py
+map_maker=$source_dir/scripts/tiny_bsp.py
 
 # A server still running when the test ends, however it ends, is stopped.
 trap 'for pid in "$tmp"/*.pid; do [ -f "$pid" ] && kill "$(cat "$pid")" 2>/dev/null; done; rm -rf "$tmp"' EXIT
