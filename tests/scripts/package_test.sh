@@ -5,7 +5,7 @@
 # from scripts/source-package, with every file git tracks, and the .deb of
 # dpkg-buildpackage -b alone; the .deb's files and fields, its autopkgtests
 # run on the unpacked package, and lintian --pedantic on both .changes with
-# no error and no warning, and no other tag the README does not explain.
+# no error and no warning, and no other tag docs/PACKAGING.md does not explain.
 set -uo pipefail
 
 source_dir=${TALMEX_SOURCE_DIR:?TALMEX_SOURCE_DIR is not set}
@@ -185,9 +185,9 @@ else
     status=$?
     [ "$status" -eq 0 ] || fail "lintian $made exited with $status: $(cat "$tmp/lintian" "$tmp/lintian.err")"
     grep -E '^[EWIP]: ' "$tmp/lintian" && fail "lintian reports errors, warnings, info or pedantic tags on $made (above)"
-    # An experimental tag stays only with its reason in the README.
+    # An experimental tag stays only with its reason in docs/PACKAGING.md.
     while read -r tag; do
-      grep -qF -- "$tag" "$source_dir/README.md" || fail "lintian's tag $tag is not explained in the README"
+      grep -qF -- "$tag" "$source_dir/docs/PACKAGING.md" || fail "lintian's tag $tag is not explained in docs/PACKAGING.md"
     done < <(sed -n 's/^[A-Z]: [^:]*: \([a-z0-9-]*\).*/\1/p' "$tmp/lintian" | sort -u)
   done
 fi
