@@ -41,12 +41,7 @@ $(last_lines demo)"
 fi
 printf 'Q\n' >&3
 exec 3>&-
-for _ in $(seq 100); do
-  kill -0 "$shell" 2>/dev/null || break
-  sleep 0.1
-done
-kill "$shell" 2>/dev/null
-wait "$shell"
+ended "$shell"
 
 [ -s "$quake/HELLO/progs.dat" ] || fail "\"C\" wrote no HELLO/progs.dat: $(ls "$quake/HELLO")"
 args=$(cat "$tmp/demo.log.args" 2>/dev/null)

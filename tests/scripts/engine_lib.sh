@@ -95,13 +95,19 @@ play() {
     fi
   fi
   exec 3>&-
+  ended "$shell"
+}
+
+# ended PID: waits up to 10 s for the shell PID to end after its last key,
+# then stops it.
+ended() {
   local i
   for i in $(seq 100); do
-    kill -0 "$shell" 2>/dev/null || break
+    kill -0 "$1" 2>/dev/null || break
     sleep 0.1
   done
-  kill "$shell" 2>/dev/null
-  wait "$shell"
+  kill "$1" 2>/dev/null
+  wait "$1"
 }
 
 # shown NAME N: waits up to 30 s until the screen of NAME holds the menu's
