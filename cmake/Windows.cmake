@@ -138,9 +138,9 @@ if(TALMEX_TESTS)
   # Runs on the build host: cmake -E tar and objdump, no Wine.
   add_test(NAME win.package COMMAND bash ${CMAKE_SOURCE_DIR}/tests/windows/package_test.sh)
   set_tests_properties(win.package PROPERTIES TIMEOUT 300 ENVIRONMENT
-    "TALMEX_BUILD_DIR=${CMAKE_BINARY_DIR};TALMEX_SOURCE_DIR=${CMAKE_SOURCE_DIR};TALMEX_OBJDUMP=${CMAKE_OBJDUMP};TALMEX_ZIP=${TALMEX_ZIP}")
+    "TALMEX_BUILD_DIR=${CMAKE_BINARY_DIR};TALMEX_SOURCE_DIR=${CMAKE_SOURCE_DIR};TALMEX_RELEASE=${PROJECT_VERSION};TALMEX_OBJDUMP=${CMAKE_OBJDUMP};TALMEX_ZIP=${TALMEX_ZIP}")
   # Two builds of their own, no Wine: alone, so that they slow no timed test.
   add_test(NAME win.reproducible COMMAND bash ${CMAKE_SOURCE_DIR}/tests/windows/reproducible_test.sh)
   set_tests_properties(win.reproducible PROPERTIES TIMEOUT 900 RUN_SERIAL ON SKIP_RETURN_CODE 77
-    ENVIRONMENT "TALMEX_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+    ENVIRONMENT "TALMEX_SOURCE_DIR=${CMAKE_SOURCE_DIR};TALMEX_RELEASE=${PROJECT_VERSION}")
 endif()

@@ -174,7 +174,7 @@ TEST(CommandLine, HelpAndVersionComeBeforeAnythingElse) {
           << result.out;
     } else {
       // GNU's layout: the release last on the first line, then copyright and licence.
-      EXPECT_EQ(result.out.rfind("talmex (Zorvane) 0.8\nCopyright (C) 2026 The Zorvane developers\n"
+      EXPECT_EQ(result.out.rfind("talmex (Zorvane) " TALMEX_RELEASE "\nCopyright (C) 2026 The Zorvane developers\n"
                                  "License MIT: ", 0), 0u) << result.out;
     }
     EXPECT_EQ(result.out.find("\x1b[H"), std::string::npos);
@@ -213,7 +213,7 @@ TEST(CommandLine, OptionsAreReadAsGnuProgramsReadThem) {
       {{"--hlep", "--help"}, "talmex: unrecognized option '--hlep'\n", ""},
       {{"--help", "--hlep"}, "", "Usage: talmex [MOLP]\n"},
       {{"molp", "--he"}, "", "Usage: talmex [MOLP]\n"},
-      {{"--v"}, "", "talmex (Zorvane) 0.8\n"},
+      {{"--v"}, "", "talmex (Zorvane) " TALMEX_RELEASE "\n"},
   };
   for (const Case& c : cases) {
     std::string trace;

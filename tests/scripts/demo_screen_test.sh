@@ -11,7 +11,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/check_lib.sh" || exit 1
 
 root=$tmp/a-checkout-in-a-deep-directory/of-someones-home-with-long-names/zorvane-source-tree
 mkdir -p "$root/scripts" "$root/tools" "$root/demo" "$root/build" "$tmp/bin"
-cp "$source_dir/scripts/demo" "$root/scripts/demo"
+cp "$source_dir/scripts/demo" "$source_dir/scripts/tiny_bsp.py" "$root/scripts/"
 cp "$source_dir/tools/QUAKE.EXE" "$root/tools/"
 cp -R "$source_dir/demo/hello" "$source_dir/demo/arena" "$root/demo/"
 printf '#!/bin/sh\nexit 0\n' >"$tmp/bin/cmake"
@@ -25,8 +25,12 @@ quake=$demo/QUAKE
 expected="demo: prepared $quake
 Zorvane demo: Q: is $demo, T: holds the bridges to your editor, fteqcc and Quake engine. \
 At the patch prompt type hello, arena or list.
-To play, put pak0.pak (the shareware data will do) into $quake/id1 and an engine that runs \
-patches with it (sudo apt-get install darkplaces)."
+T starts the patch on a small map of the demo's own. In darkplaces-server, the engine \
+scripts/setup --demo installs, that is a console server with no picture: type quit there to come \
+back to the menu.
+To play with a picture, put pak0.pak (the shareware data will do) into $quake/id1, remove \
+$quake/id1/maps so that the game's own start map loads, and install an engine that draws \
+(sudo apt-get install darkplaces)."
 [ "${#demo}" -gt 100 ] || fail "the demo path is not longer than a row: $demo"
 
 # The rows put back together: a row after one that ends in a slash goes on

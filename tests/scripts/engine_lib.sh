@@ -13,7 +13,7 @@ server=$(PATH=/usr/games:$PATH command -v "$server_name") ||
   skip_all "$test_name" "$server_name is not installed (scripts/setup installs it)"
 python3=$(command -v python3) || skip_all "$test_name" "python3 is missing (scripts/setup installs it)"
 fteqcc=$(command -v fteqcc) || skip_all "$test_name" "fteqcc is not installed (scripts/setup installs it)"
-map_maker=$source_dir/tests/support/tiny_bsp.py
+map_maker=$source_dir/scripts/tiny_bsp.py
 
 # A server still running when the test ends, however it ends, is stopped.
 trap 'for pid in "$tmp"/*.pid; do [ -f "$pid" ] && kill "$(cat "$pid")" 2>/dev/null; done; rm -rf "$tmp"' EXIT
@@ -95,13 +95,19 @@ play() {
     fi
   fi
   exec 3>&-
+  ended "$shell"
+}
+
+# ended PID: waits up to 10 s for the shell PID to end after its last key,
+# then stops it.
+ended() {
   local i
   for i in $(seq 100); do
-    kill -0 "$shell" 2>/dev/null || break
+    kill -0 "$1" 2>/dev/null || break
     sleep 0.1
   done
-  kill "$shell" 2>/dev/null
-  wait "$shell"
+  kill "$1" 2>/dev/null
+  wait "$1"
 }
 
 # shown NAME N: waits up to 30 s until the screen of NAME holds the menu's

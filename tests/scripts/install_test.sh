@@ -52,7 +52,7 @@ if [ -x "$talmex" ]; then
   output=$(cd "$tmp" && timeout 10 "$talmex" --version 2>&1 </dev/null)
   status=$?
   [ "$status" -eq 0 ] || fail "talmex --version exited with $status: $output"
-  [ "${output%%$'\n'*}" = "talmex (Zorvane) 0.8" ] || fail "talmex --version printed: $output"
+  [ "${output%%$'\n'*}" = "talmex (Zorvane) ${TALMEX_RELEASE:?TALMEX_RELEASE is not set}" ] || fail "talmex --version printed: $output"
   output=$(cd "$tmp" && timeout 10 "$talmex" --help 2>&1 </dev/null)
   status=$?
   help=$output

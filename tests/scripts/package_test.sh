@@ -5,7 +5,7 @@
 # from scripts/source-package, with every file git tracks, and the .deb of
 # dpkg-buildpackage -b alone; the .deb's files and fields, its autopkgtests
 # run on the unpacked package, and lintian --pedantic on both .changes with
-# no error and no warning, and no other tag the README does not explain.
+# no error and no warning, and no other tag docs/PACKAGING.md does not explain.
 set -uo pipefail
 
 source_dir=${TALMEX_SOURCE_DIR:?TALMEX_SOURCE_DIR is not set}
@@ -41,6 +41,22 @@ upstream=${upstream%-*}
 project=$(sed -n 's/^project(Zorvane VERSION \([0-9.]*\) .*/\1/p' "$source_dir/CMakeLists.txt")
 [ "$upstream" = "$project" ] || fail "debian/changelog has $version, CMakeLists.txt $project"
 [ "$upstream" != "$version" ] || fail "debian/changelog's $version has no Debian revision"
+# scripts/source-package takes a release's tarball from its release commit:
+# the clone makes one of its own, as a release is made, the version set in
+# project() and in debian/changelog's top entry in one commit. The package
+# then names a release the tree's files never named, which every place that
+# shows the version must follow.
+if [ -n "$checkout" ]; then
+  release=$project.1
+  sed -i "s/^project(Zorvane VERSION $project /project(Zorvane VERSION $release /" "$copy/CMakeLists.txt"
+  sed -i "1s/^zorvane ($upstream-/zorvane ($release-/" "$copy/debian/changelog"
+  git -C "$copy" -c user.name=package_test -c user.email=package_test@example.org commit -qam "Release $release" ||
+    { echo "FAIL: cannot make the release commit in the clone" >&2; exit 1; }
+  version=$(dpkg-parsechangelog -l "$copy/debian/changelog" -S Version)
+  upstream=$release
+  [ "${version%-*}" = "$release" ] ||
+    fail "the clone's debian/changelog has $version, wanted $release-N"
+fi
 # An unpacked source package's upstream tarball: its tree before any build,
 # without its debian/.
 [ -n "$checkout" ] || tar -C "$tmp" --exclude=zorvane/debian -cJf "$tmp/zorvane_$upstream.orig.tar.xz" zorvane ||
@@ -169,9 +185,9 @@ else
     status=$?
     [ "$status" -eq 0 ] || fail "lintian $made exited with $status: $(cat "$tmp/lintian" "$tmp/lintian.err")"
     grep -E '^[EWIP]: ' "$tmp/lintian" && fail "lintian reports errors, warnings, info or pedantic tags on $made (above)"
-    # An experimental tag stays only with its reason in the README.
+    # An experimental tag stays only with its reason in docs/PACKAGING.md.
     while read -r tag; do
-      grep -qF -- "$tag" "$source_dir/README.md" || fail "lintian's tag $tag is not explained in the README"
+      grep -qF -- "$tag" "$source_dir/docs/PACKAGING.md" || fail "lintian's tag $tag is not explained in docs/PACKAGING.md"
     done < <(sed -n 's/^[A-Z]: [^:]*: \([a-z0-9-]*\).*/\1/p' "$tmp/lintian" | sort -u)
   done
 fi

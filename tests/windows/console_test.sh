@@ -5,7 +5,12 @@
 # console's 80 columns, keys that type nothing are ignored, a character
 # beyond ASCII is typed and shown; the menu comes on a cleared screen;
 # Ctrl-C at a prompt ends the shell with 255 and its line; Q ends it with
-# the farewell and 0; the terminal is left as found. (Wine's console takes
+# the farewell and 0; the terminal is left as found. Alone on its console
+# (Wine's console on a Unix terminal is the shell's own, as the window of a
+# double-click in Explorer is), the shell keeps its last screen with one
+# line until a key is pressed; Ctrl-C, which Wine's console sends as an
+# event, ends it at once; started from cmd, which shares the console, it
+# never waits. (Wine's console takes
 # a lone Esc as the start of Alt and a key, so the Esc key is not tested.)
 # The editor, a Windows stand-in, gets the console and gives it back.
 source "$(dirname "${BASH_SOURCE[0]}")/../scripts/tmux_lib.sh" || exit 1
@@ -22,6 +27,23 @@ start_at_menu() {
   keys mymod
   hexkeys 0d
   expect_rows_from 12 14 12 <<<"Enter choice: "
+}
+
+WAIT_LINE="Press any key to close this window . . ."
+# close_window: the line that keeps the window comes and the shell waits on
+# it; a key ends the wait.
+close_window() {
+  local deadline=$(($(now_ms) + WAIT_SECONDS * 1000))
+  until tmx capture-pane -p -t "$TARGET" | grep -qxF "$WAIT_LINE"; do
+    if [ "$(now_ms)" -gt "$deadline" ]; then
+      fail "no line that keeps the window open"
+      break
+    fi
+    sleep 0.05
+  done
+  sleep 0.5
+  [ ! -e "$CASE/rc" ] || fail "the shell ended before the key that closes the window"
+  keys x
 }
 
 start_shell keys "$WORK/c/QUAKE" molp
@@ -54,7 +76,18 @@ talmex: interrupted"
 expect_mode_restored
 
 start_at_menu quit
-quit_with_farewell
+keys q
+hexkeys 0d
+close_window
+wait_exit
+expect_eq "exit code after Q" "$EXIT_CODE" 0
+expect_screen ${#WAIT_LINE} 3 <<END
+Thank you for using the Zorvane v0.8 Beta.
+*
+      you might think this needs or bug reports.
+$WAIT_LINE
+END
+expect_mode_restored
 
 cp "${TALMEX_WINDOWS_BUILD:?}/test-programs/fake_tool.exe" "$WORK/c/TOOLS/EDIT.COM"
 start_at_menu edit
@@ -70,6 +103,25 @@ grep -qx 'prog=EDIT.COM' "$WORK/fake.log" && grep -qx 'arg=DEFS.QC' "$WORK/fake.
   fail "the editor's record: $(cat "$WORK/fake.log")"
 keys q
 hexkeys 0d
+close_window
 wait_exit
 expect_eq "exit code after the editor and Q" "$EXIT_CODE" 0
+expect_mode_restored
+
+# Started from a command prompt, which shares the console and keeps it, the
+# shell ends without waiting.
+prompt=$WORK/wine-talmex-in-cmd
+exe=$(sed -n "s/^exec wine '\(.*\)' \"\$@\"$/\1/p" "$TALMEX_BINARY")
+[ -n "$exe" ] || fail "cannot find talmex.exe in $TALMEX_BINARY"
+sed "s|^exec wine .*|exec wine cmd /c 'Z:${exe//\//\\\\}' \"\$@\"|" "$TALMEX_BINARY" >"$prompt"
+chmod +x "$prompt"
+shell=$TALMEX_BINARY
+TALMEX_BINARY=$prompt
+start_at_menu prompt
+TALMEX_BINARY=$shell
+keys q
+hexkeys 0d
+wait_exit
+expect_eq "exit code after Q in a command prompt" "$EXIT_CODE" 0
+tmx capture-pane -p -t "$TARGET" | grep -qF "$WAIT_LINE" && fail "the shell waited for a key in a command prompt"
 expect_mode_restored

@@ -43,7 +43,7 @@ markup=$(grep -nE '`|^ *\||\|.*\||^#|\*\*|\]\(' <<<"$readme")
 steps='    copy C:\Zorvane\tools\QUAKE.EXE C:\Quake\
     cd /d C:\Quake
     C:\Zorvane\talmex.exe'
-[[ $readme == "Zorvane 0.8 for Windows"$'\n'* ]] || fail "README.txt does not begin with its title: ${readme:0:200}"
+[[ $readme == "Zorvane ${TALMEX_RELEASE:?TALMEX_RELEASE is not set} for Windows"$'\n'* ]] || fail "README.txt does not begin with its title: ${readme:0:200}"
 for want in "$steps" 'https://fte.triptohell.info/downloads' 'set TALMEX_QCC=' \
   'set TALMEX_DRIVES=Q=C:\Quake;T=C:\Zorvane\tools' 'darkplaces.exe' 'shareware pak0.pak' \
   $'\nReporting bugs\n' '255   after Ctrl-C'; do

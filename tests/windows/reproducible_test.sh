@@ -20,7 +20,7 @@ sleep 1
 (umask 077 && TZ=Pacific/Kiritimati build "$two")
 
 sums=
-for file in talmex.exe tools/EDIT.COM tools/QCCDOS.EXE tools/QUAKE.EXE zorvane-0.8-windows-x86_64.zip; do
+for file in talmex.exe tools/EDIT.COM tools/QCCDOS.EXE tools/QUAKE.EXE "zorvane-${TALMEX_RELEASE:?TALMEX_RELEASE is not set}-windows-x86_64.zip"; do
   [ -s "$one/$file" ] || { fail "the build made no $file"; continue; }
   cmp -s "$one/$file" "$two/$file" || fail "$file differs between two builds: $(cmp "$one/$file" "$two/$file" 2>&1)"
   sums+=$'\n'"$(cd "$one" && sha256sum "$file")"

@@ -402,7 +402,7 @@ TEST_F(WineAgainstLinux, HelpGivesTheStepsForWhereItLies) {
     }
   }
   TalmexResult version = RunUnpacked(windows_, "", "", {"--version"});
-  EXPECT_EQ(version.out.rfind("talmex (Zorvane) 0.8\r\nCopyright (C) 2026 The Zorvane developers\r\n", 0), 0u)
+  EXPECT_EQ(version.out.rfind("talmex (Zorvane) " TALMEX_RELEASE "\r\nCopyright (C) 2026 The Zorvane developers\r\n", 0), 0u)
       << version.out;
 }
 

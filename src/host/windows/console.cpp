@@ -15,6 +15,7 @@ HANDLE input = INVALID_HANDLE_VALUE;
 HANDLE output = INVALID_HANDLE_VALUE;
 DWORD foundInputMode = 0, foundOutputMode = 0;
 bool inputIsConsole = false, outputIsConsole = false;
+DWORD keyThread = 0;
 
 volatile LONG childRunning = 0;
 SRWLOCK ending = SRWLOCK_INIT;
@@ -194,6 +195,7 @@ void TakeTerminal() {
   output = GetStdHandle(STD_OUTPUT_HANDLE);
   inputIsConsole = GetConsoleMode(input, &foundInputMode);
   outputIsConsole = GetConsoleMode(output, &foundOutputMode);
+  keyThread = GetCurrentThreadId();
   SetConsoleCtrlHandler(OnConsoleEvent, TRUE);
   SetUnhandledExceptionFilter(OnCrash);
   EnterShellMode(false);
@@ -253,9 +255,38 @@ void SleepMs(unsigned milliseconds) { Sleep(milliseconds); }
 void HoldEnding() { AcquireSRWLockExclusive(&ending); }
 void ReleaseEnding() { ReleaseSRWLockExclusive(&ending); }
 
+namespace {
+
+// Started alone on a console of its own, as a double-click in Explorer
+// starts it, the shell would take its window with it as it ends: the last
+// screen stays until a key is pressed. Started from a command prompt, the
+// prompt shares the console and keeps it. Only the thread that reads the
+// keys waits for one; an end on the console event thread (Ctrl-C outside a
+// prompt) has another read of the keys running beside it.
+void KeepLoneWindow() {
+  DWORD ids[2];
+  if (!inputIsConsole || !outputIsConsole || GetCurrentThreadId() != keyThread ||
+      GetConsoleProcessList(ids, 2) != 1) {
+    return;
+  }
+  EnterShellMode(true);
+  FlushConsoleInputBuffer(input);
+  pendingAt = pendingEnd = 0;
+  CONSOLE_SCREEN_BUFFER_INFO info;
+  bool lineStart = GetConsoleScreenBufferInfo(output, &info) && info.dwCursorPosition.X == 0;
+  std::wstring_view line = L"\r\nPress any key to close this window . . .";
+  if (lineStart) line.remove_prefix(2);
+  WriteText(line);
+  ReadInputByte(-1);
+  RestoreFound();
+}
+
+}  // namespace
+
 void EndShell(int code, std::string_view message) {
   LeaveShellMode();
   WriteRaw(GetStdHandle(STD_ERROR_HANDLE), message);
+  KeepLoneWindow();
   ExitProcess(static_cast<UINT>(code));
 }
 
