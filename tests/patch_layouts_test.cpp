@@ -181,7 +181,7 @@ TEST(PatchLayouts, QuakeDirectoryAtADrivesRoot) {
 TEST(PatchLayouts, QuakeWorldOutputThroughTheGameBridge) {
   DosTree tree;
   AddMenuWorld(tree, {});
-  std::filesystem::copy_file(std::string(TALMEX_SOURCE_DIR) + "/tools/QUAKE.EXE", tree.Path("quake/QUAKE.EXE"),
+  std::filesystem::copy_file(std::string(TALMEX_TOOLS_DIR) + "/QUAKE.EXE", tree.Path("quake/QUAKE.EXE"),
                              std::filesystem::copy_options::overwrite_existing);
   tree.Tool("bin/mvdsv", RecorderBody(tree, "qw.log"));
   tree.Tool("bin/darkplaces", RecorderBody(tree, "nq.log"));

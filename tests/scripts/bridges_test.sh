@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# The bridges in tools/ pick the right host program, hand it the arguments in
+# The built bridges pick the right host program, hand it the arguments in
 # the right directory, and say what is missing when there is nothing to run.
 set -uo pipefail
 
-tools=${TALMEX_SOURCE_DIR:?TALMEX_SOURCE_DIR is not set}/tools
+tools=${TALMEX_TOOLS_DIR:?TALMEX_TOOLS_DIR is not set}
 timeout=$(command -v timeout) || { echo "FAIL: timeout(1) is missing" >&2; exit 1; }
 source "$(dirname "${BASH_SOURCE[0]}")/check_lib.sh" || exit 1
 
@@ -301,13 +301,13 @@ while IFS='|' read -r list writes said; do
     [ -z "$output" ] || fail "$what said: $output"
   fi
 done <<'EOF'
-progs.dat||progs.dat
+progs.dat||PROGS.DAT
 progs.dat|progs.dat|
-// out\r\n\r\nsub/X.DAT|progs.dat|sub\X.DAT
+// out\r\n\r\nsub/X.DAT|progs.dat|SUB\X.DAT
 sub\\x.dat|sub/x.dat|
-#pragma PROGS_DAT "sub/p.dat"|progs.dat|sub\p.dat
+#pragma PROGS_DAT "sub/p.dat"|progs.dat|SUB\P.DAT
 #include "defs.qc"\r\n#output "sub\\o.dat"|sub/o.dat|
-#includelist\r\nsub/x.dat\r\n#endlist||progs.dat
+#includelist\r\nsub/x.dat\r\n#endlist||PROGS.DAT
 EOF
 rm "$written/PROGS.SRC"
 

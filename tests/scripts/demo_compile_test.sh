@@ -5,7 +5,7 @@
 set -uo pipefail
 
 source_dir=${TALMEX_SOURCE_DIR:?TALMEX_SOURCE_DIR is not set}
-bridge=$source_dir/tools/QCCDOS.EXE
+bridge=$TALMEX_TOOLS_DIR/QCCDOS.EXE
 source "$(dirname "${BASH_SOURCE[0]}")/check_lib.sh" || exit 1
 fteqcc=$(command -v fteqcc) || skip_all demo_compile_test "fteqcc is not installed (scripts/setup installs it)"
 
@@ -92,7 +92,7 @@ $output" ;;
 fi
 
 # An output whose folder is missing: fteqcc ends with 0 without writing it,
-# and the bridge says so and fails.
+# and the bridge names the missing folder and fails.
 missing=$tmp/missing
 cp -R "$source_dir/demo/hello" "$missing"
 {
@@ -102,7 +102,7 @@ cp -R "$source_dir/demo/hello" "$missing"
 compile "$missing"
 [ "$status" -eq 1 ] || fail "a compile into a missing folder ended with $status:
 $output"
-grep -qxF "QCCDOS.EXE: fteqcc ended without writing ..\qsrc\ctf\progs.dat." <<<"$output" ||
+grep -qxF "QCCDOS.EXE: ..\QSRC\CTF does not exist: fteqcc could not write ..\QSRC\CTF\PROGS.DAT." <<<"$output" ||
   fail "the output that was not written was not said:
 $output"
 
@@ -144,8 +144,14 @@ if script=$(command -v script); then
   output=$(printf '\n' | on_terminal 60 2>&1)
   status=$?
   [ "$status" -eq 0 ] || fail "the compile on a terminal ended with $status: $output"
-  grep -qF "$note" <<<"$output" && grep -qF "Press Enter to return..." <<<"$output" ||
+  # On the screen the note is broken between words at 80 columns, a path
+  # after a slash; put back together, it is the line.
+  rows=$(tr -d '\r' <<<"$output")
+  joined=$(awk '{ out = out == "" ? $0 : out ~ /[\/\\]$/ ? out $0 : out " " $0 } END { print out }' <<<"$rows")
+  grep -qF "$note" <<<"$joined" && grep -qF "Press Enter to return..." <<<"$output" ||
     fail "on a terminal the bridge did not show the note and ask for Enter: $output"
+  wide=$(awk 'length($0) > 80' <<<"$rows")
+  [ -z "$wide" ] || fail "on a terminal the bridge wrote rows wider than 80 columns: $wide"
   on_terminal 5 < <(sleep 8) >/dev/null 2>&1
   status=$?
   [ "$status" -eq 124 ] || fail "on a terminal the bridge did not wait for Enter after the note ($status)"

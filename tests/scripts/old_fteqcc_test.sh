@@ -6,7 +6,7 @@
 set -uo pipefail
 
 source_dir=${TALMEX_SOURCE_DIR:?TALMEX_SOURCE_DIR is not set}
-bridge=$source_dir/tools/QCCDOS.EXE
+bridge=${TALMEX_TOOLS_DIR:?TALMEX_TOOLS_DIR is not set}/QCCDOS.EXE
 fixtures=$source_dir/tests/fixtures/old_fteqcc
 source "$(dirname "${BASH_SOURCE[0]}")/check_lib.sh" || exit 1
 

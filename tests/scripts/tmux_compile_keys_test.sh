@@ -60,7 +60,7 @@ mkdir -p "$CASE"
 {
   printf 'cd %q || exit 99\n' "$patch"
   printf 'env -i TERM="$TERM" LC_ALL=C.UTF-8 HOME=%q PATH=%q VISUAL=vi PAGER=rec-pager %q\n' \
-    "$WORK" "$bin:$(dirname "$fteqcc"):/usr/bin:/bin" "$source_dir/tools/QCCDOS.EXE"
+    "$WORK" "$bin:$(dirname "$fteqcc"):/usr/bin:/bin" "$TALMEX_TOOLS_DIR/QCCDOS.EXE"
   printf 'echo $? >%q\n' "$CASE/rc"
   echo 'exec sleep 3600'
 } >"$CASE/run.sh"
@@ -98,7 +98,7 @@ expect_eq "the bridge's exit status" "$(cat "$CASE/rc")" 0
 # --- Through talmex: "C" on a patch whose error lies in ai/fight.qc, then
 # E opens it at the error's line with the editor EDIT.COM chooses (nano).
 make_drive
-cp "$source_dir/tools/QCCDOS.EXE" "$source_dir/tools/EDIT.COM" "$WORK/c/TOOLS/"
+cp "$TALMEX_TOOLS_DIR/QCCDOS.EXE" "$TALMEX_TOOLS_DIR/EDIT.COM" "$WORK/c/TOOLS/"
 printf '#!/bin/sh\nprintf "%%s|%%s\\n" "$PWD" "$*" >>%q\n' "$WORK/nano.log" >"$WORK/c/TOOLS/nano"
 chmod +x "$WORK/c/TOOLS/nano"
 mod=$WORK/c/QUAKE/MOD
