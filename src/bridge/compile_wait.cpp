@@ -21,7 +21,7 @@ std::string ChoosePager() {
 
 }  // namespace
 
-void ViewOutput(const std::string& me, const std::string& output) {
+void ViewOutput(const std::string& me, const std::string& output, const std::string& name) {
   std::string pager = ChoosePager();
   if (pager.empty()) {
     SayLine(me + ": no pager found to show the output; name one in PAGER.");
@@ -34,7 +34,7 @@ void ViewOutput(const std::string& me, const std::string& output) {
   }
   // The pager names the file it shows: the output's own name, not a
   // temporary one.
-  std::string file = os::JoinPath(directory, "QCCDOS.LOG");
+  std::string file = os::JoinPath(directory, name);
   if (os::WriteWholeFile(file, output)) {
     os::ChildEnd end = os::RunCommand(pager, {file});
     if (!end.started) SayLine(me + ": could not start the pager \"" + pager + "\".");

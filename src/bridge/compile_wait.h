@@ -12,7 +12,7 @@
 void WaitForKeys(const std::string& me, const CompilerMessages& messages, bool editable, const std::string& summary,
                  const std::string& output);
 
-// The whole output in PAGER, else the host's usual pager, from a file named
-// QCCDOS.LOG in a directory of its own that goes again after; one line when
-// no pager can start.
-void ViewOutput(const std::string& me, const std::string& output);
+// The whole output in PAGER, else the host's usual pager, from a file of
+// that name (QCCDOS.LOG, QUAKE.LOG) in a directory of its own that goes
+// again after; one line when no pager can start.
+void ViewOutput(const std::string& me, const std::string& output, const std::string& name = "QCCDOS.LOG");

@@ -3,6 +3,8 @@
 #include <cctype>
 
 #include "bridge/bridge_say.h"
+#include "bridge/game_crash.h"
+#include "bridge/no_master.h"
 #include "bridge/tool_search.h"
 #include "host/os_bridge.h"
 #include "host/os_files.h"
@@ -35,27 +37,35 @@ struct Engine {
   std::string program;
   std::string quakeDir;
   std::vector<std::string> args;
+  GameRun run;
 };
 
 // The engine's run, and the one place after it where the bridge looks at
-// what the game did.
+// what the game did: its output, kept as the screen shows it, for a QuakeC
+// error.
 int RunEngine(const std::string& me, const Engine& engine) {
   std::vector<std::string> words = {"-basedir", engine.quakeDir};
   words.insert(words.end(), engine.args.begin(), engine.args.end());
+  for (std::string& word : NoMasterWords(os::CommandStem(engine.program))) words.push_back(std::move(word));
   std::string misread = os::MisreadArgument(engine.program, words);
   if (!misread.empty()) {
     SayAndWait(me + ": " + misread);
     return kNotStarted;
   }
-  os::ChildEnd end = os::RunChild(engine.program, words);
+  std::string kept;
+  os::ChildEnd end = os::RunChild(engine.program, words, &kept);
+  if (os::StopStatus() != 0) return os::StopStatus();
   if (!end.started) {
     SayAndWait(me + ": could not start the engine \"" + engine.program + "\".");
     return kNotStarted;
   }
-  if (end.status != 0 && os::InputIsTerminal()) {
-    std::string how = end.words.empty() ? "ended with exit status " + std::to_string(end.status) : end.words;
-    SayAndWait(me + ": " + os::NamePart(engine.program) + " " + how + ".");
-  }
+  std::string how = end.words.empty() ? "ended with exit status " + std::to_string(end.status) : end.words;
+  std::string ended = me + ": " + os::NamePart(engine.program) + " " + how + ".";
+  // An end by a signal is said on a pipe too, as the compiler's is.
+  if (!end.words.empty() || (end.status != 0 && os::InputIsTerminal())) SayLine(ended);
+  bool told = TellQuakeCError(me, engine.run, kept);
+  if (!told && end.status != 0) WaitForEnter();
+  if (os::StopStatus() != 0) return os::StopStatus();
   return static_cast<int>(end.status);
 }
 
@@ -91,7 +101,9 @@ int Play(const BridgeSelf& self, const std::vector<std::string>& given) {
     args.push_back(game ? GameDir(quakeDir, given[i]) : given[i]);
   }
 
-  Engine engine{std::string(), quakeDir, args};
+  Engine engine{std::string(), quakeDir, args, GameRun{quakeDir, std::string(), quakeWorld}};
+  for (std::size_t i = 0; i + 1 < args.size(); i++)
+    if (args[i] == "-game" || args[i] == "-GAME") engine.run.gameDir = args[i + 1];
   std::string setting = os::Environment("TALMEX_ENGINE").value_or(std::string());
   if (!setting.empty()) {
     engine.program = FindNamed(setting, directories, notOurs);

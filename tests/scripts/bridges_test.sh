@@ -459,13 +459,22 @@ make_fake "$tmp/vk/fteqw"
 
 # expect_hello_started WHAT PROGRAM: the last run started PROGRAM on the
 # patch HELLO of the Quake directory, with nothing else.
+# The words behind the others that keep a server from announcing itself to
+# a public master, by the program's name.
+no_master_words() {
+  case $1 in
+    darkplaces* | fteqw*) printf '\narg=+set\narg=sv_public\narg=0' ;;
+    mvdsv) printf '\narg=+setmaster\narg=none' ;;
+  esac
+}
+
 expect_hello_started() {
   expect_record "$1" "prog=$2
 cwd=$quake_real
 arg=-basedir
 arg=$quake_real
 arg=-game
-arg=HELLO"
+arg=HELLO$(no_master_words "$2")"
 }
 
 # in_games DIR COMMAND...: COMMAND with DIR seen as /usr/games, in a mount
@@ -678,7 +687,7 @@ cwd=$shareware_real
 arg=-basedir
 arg=$shareware_real
 arg=-game
-arg=hello"
+arg=hello$(no_master_words darkplaces-server)"
 else
   skip "QUAKE.EXE with an engine in /usr/games" "no /usr/games, or no mount namespace (unshare -rm) here"
 fi

@@ -49,7 +49,8 @@ $(last_lines qw)"
 [ "$(head -c 8 "$quake/MYMOD/qwprogs.dat" 2>/dev/null | od -An -tu4 | tr -s ' ')" = " 6 54730" ] ||
   fail "\"C\" wrote no QuakeWorld progs (version 6, CRC 54730) into MYMOD/qwprogs.dat: $(ls -R "$quake/MYMOD")"
 args=$(cat "$tmp/qw.log.args" 2>/dev/null)
-expected=$(printf '%s\n' -basedir "$quake_real" -game MYMOD)
+# Never announced to a master server, whatever server.cfg sets.
+expected=$(printf '%s\n' -basedir "$quake_real" -game MYMOD +setmaster none)
 [ "$args" = "$expected" ] || fail "mvdsv was given:
 $args
 --- wanted:
