@@ -177,7 +177,8 @@ TEST(PatchLayouts, QuakeDirectoryAtADrivesRoot) {
 
 // A qwprogs.dat at the top of the game directory, through the real game
 // bridge: a QuakeWorld server (a stand-in for mvdsv, first on PATH) gets
-// the patch, the NetQuake engine beside it nothing.
+// the patch and the words that keep it from a master server, the NetQuake
+// engine beside it nothing.
 TEST(PatchLayouts, QuakeWorldOutputThroughTheGameBridge) {
   DosTree tree;
   AddMenuWorld(tree, {});
@@ -193,7 +194,8 @@ TEST(PatchLayouts, QuakeWorldOutputThroughTheGameBridge) {
   TalmexResult result = RunTalmex(run);
   ASSERT_EQ(result.exitCode, 0) << result.out;
   EXPECT_EQ(Calls(tree, "qw.log"),
-            (std::vector<Call>{{tree.Path("quake"), "-basedir", tree.Path("quake"), "-game", "mymod"}}))
+            (std::vector<Call>{
+                {tree.Path("quake"), "-basedir", tree.Path("quake"), "-game", "mymod", "+setmaster", "none"}}))
       << result.out;
   EXPECT_FALSE(tree.Exists("nq.log"));
 }
