@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <map>
 #include <optional>
 #include <tuple>
 #include <vector>
@@ -204,10 +205,21 @@ bool TellQuakeCError(const std::string& me, const GameRun& run, const std::strin
     }
     places.push_back(std::move(place));
   }
-  // The place said: the innermost frame that names a file; where none
-  // does, the function's definition in the sources.
+  // A frame that names no file (progs without file names, mvdsv's error())
+  // is found where the sources define its function, once a function.
+  std::map<std::string, Place> defined;
+  for (Place& place : places) {
+    if (!place.shown.empty()) continue;
+    auto known = defined.find(place.function);
+    if (known == defined.end()) {
+      Place found = place;
+      FindDefinition(folders, found);
+      known = defined.emplace(place.function, found).first;
+    }
+    place = known->second;
+  }
+  // The place said: the innermost frame that names a file.
   std::size_t first = static_cast<std::size_t>(InnermostFrame(report) - report.frames.data());
-  if (report.frames[first].file.empty()) FindDefinition(folders, places[first]);
   // The innermost frames without a file come after the one said, so that
   // "E" starts where the line points.
   std::rotate(places.begin(), places.begin() + static_cast<std::ptrdiff_t>(first), places.end());
