@@ -49,6 +49,8 @@ int Edit(const std::string& me, const std::vector<std::string>& files, long line
     if (!FindInDirectories(os::PathDirectories(), names.editors[i], [](const std::string&) { return true; }).empty())
       editor = names.editors[i];
   }
+  // A host that names no way out has its last editor always at hand.
+  if (editor.empty() && names.noEditor.empty() && !names.editors.empty()) editor = names.editors.back();
   if (editor.empty()) {
     SayAndWait(me + ": no editor found (looked for " + names.editorsLookedFor + "); " + names.noEditor);
     return kNotStarted;
