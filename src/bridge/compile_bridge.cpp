@@ -39,7 +39,7 @@ KeepProgram NotOursNorBeside(const BridgeSelf& self) {
   return [invokedDir, selfDir](const std::string& candidate) {
     for (const std::string& file : {candidate, os::ResolvedPath(candidate)}) {
       std::string where = os::ResolvedPath(os::DirectoryPart(file));
-      if (where == invokedDir || where == selfDir) return false;
+      if (os::SamePath(where, invokedDir) || os::SamePath(where, selfDir)) return false;
     }
     return !os::IsBridgeFile(candidate);
   };
@@ -47,11 +47,15 @@ KeepProgram NotOursNorBeside(const BridgeSelf& self) {
 
 // The list the compiler reads when it is given no arguments: fteqcc opens
 // "progs.src" in exactly that case, and a DOS patch usually has PROGS.SRC.
+// Named as the directory spells it.
 std::string SourceList() {
-  if (os::IsFile("progs.src")) return "progs.src";
-  for (const std::string& name : os::DirectoryNames("."))
-    if (Upper(name) == "PROGS.SRC" && os::IsFile(name)) return name;
-  return std::string();
+  std::string list;
+  for (const std::string& name : os::DirectoryNames(".")) {
+    if (Upper(name) != "PROGS.SRC" || !os::IsFile(name)) continue;
+    if (name == "progs.src") return name;
+    if (list.empty()) list = name;
+  }
+  return list;
 }
 
 // The Quake directory: the nearest one above the patch directory that holds
@@ -78,7 +82,7 @@ std::string NoGameNote(const std::string& me, const std::string& list, const std
   std::string quake = QuakeDirAbove(os::ResolvedPath("."));
   if (quake.empty()) return std::string();
   std::string inside = os::JoinPath(quake, "");
-  if (where.size() > inside.size() && where.compare(0, inside.size(), inside) == 0) return std::string();
+  if (where.size() > inside.size() && os::SamePath(where.substr(0, inside.size()), inside)) return std::string();
   return me + ": the compiled progs went to " + os::JoinPath(where, Shown(os::NamePart(written))) +
          ", outside every game directory of " + quake + ", so no game loads them; make " + list +
          " name one inside a game directory, such as progs.dat.";

@@ -59,7 +59,7 @@ void WaitForKeys(const std::string& me, const CompilerMessages& messages, bool e
         continue;
       }
       const CompilerMessage& message = messages.named[next];
-      Edit(me, {message.file}, message.line);
+      Edit(me, {message.file}, message.line, false);
       next = (next + 1) % messages.named.size();
     } else if (key == 'v' || key == 'V') {
       ViewOutput(me, output);

@@ -41,7 +41,8 @@ long TakeEditLine() {
   return std::stol(line);
 }
 
-int Edit(const std::string& me, const std::vector<std::string>& files, long line) {
+int Edit(const std::string& me, const std::vector<std::string>& files, long line, bool ownWait) {
+  auto say = [ownWait](const std::string& text) { ownWait ? SayAndWait(text) : SayLine(text); };
   const os::BridgeNames& names = os::HostBridgeNames();
   std::string editor = Setting("VISUAL");
   if (editor.empty()) editor = Setting("EDITOR");
@@ -49,8 +50,10 @@ int Edit(const std::string& me, const std::vector<std::string>& files, long line
     if (!FindInDirectories(os::PathDirectories(), names.editors[i], [](const std::string&) { return true; }).empty())
       editor = names.editors[i];
   }
+  // A host that names no way out has its last editor always at hand.
+  if (editor.empty() && names.noEditor.empty() && !names.editors.empty()) editor = names.editors.back();
   if (editor.empty()) {
-    SayAndWait(me + ": no editor found (looked for " + names.editorsLookedFor + "); " + names.noEditor);
+    say(me + ": no editor found (looked for " + names.editorsLookedFor + "); " + names.noEditor);
     return kNotStarted;
   }
   std::vector<std::string> words;
@@ -65,12 +68,12 @@ int Edit(const std::string& me, const std::vector<std::string>& files, long line
   if (words.size() == 1) words = AtLine(os::CommandStem(editor), words[0], line);
   std::string misread = os::MisreadArgument(editor, words);
   if (!misread.empty()) {
-    SayAndWait(me + ": " + misread);
+    say(me + ": " + misread);
     return kNotStarted;
   }
   os::ChildEnd end = os::RunCommand(editor, words);
   if (!end.started) {
-    SayAndWait(me + ": could not start the editor \"" + editor + "\".");
+    say(me + ": could not start the editor \"" + editor + "\".");
     return kNotStarted;
   }
   return static_cast<int>(end.status);

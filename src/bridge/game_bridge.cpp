@@ -7,7 +7,6 @@
 #include "bridge/no_master.h"
 #include "bridge/tool_search.h"
 #include "host/os_bridge.h"
-#include "host/os_files.h"
 #include "host/os_process.h"
 
 namespace {
@@ -76,10 +75,10 @@ int Play(const BridgeSelf& self, const std::vector<std::string>& given) {
   const std::string& me = self.me;
   // The directory the bridge was started from, not where a link points: a
   // link placed into a Quake directory must see that directory.
-  std::string quakeDir = os::DirectoryPart(os::AbsolutePath(self.invoked));
+  std::string quakeDir = os::DirectoryPart(os::FullName(self.invoked));
   std::string resolvedSelf = os::ResolvedPath(self.invoked);
   KeepProgram notOurs = [resolvedSelf](const std::string& candidate) {
-    return os::ResolvedPath(candidate) != resolvedSelf && !os::IsBridgeFile(candidate);
+    return !os::SamePath(os::ResolvedPath(candidate), resolvedSelf) && !os::IsBridgeFile(candidate);
   };
   std::vector<std::string> directories;
   if (names.enginesBesideFirst) directories.push_back(quakeDir);

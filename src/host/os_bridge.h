@@ -40,6 +40,11 @@ std::string MisreadArgument(const std::string& program, const std::vector<std::s
 std::string InvokedPath(const char* argv0);
 // A path with every link followed; the path as given when that fails.
 std::string ResolvedPath(const std::string& path);
+// path made absolute against the working directory, "." and ".." taken
+// out by name, links kept.
+std::string FullName(const std::string& path);
+// Do two paths name the same place, in the letter case the host compares.
+bool SamePath(const std::string& a, const std::string& b);
 std::string JoinPath(const std::string& directory, const std::string& name);
 // The directory part of a path and the name part, as the host splits them.
 std::string DirectoryPart(const std::string& path);
@@ -105,7 +110,8 @@ struct BridgeNames {
   std::string refusedEngine;
   std::vector<const char*> servers;
   std::string noServer;
-  // Editors tried after VISUAL and EDITOR, and where none is found.
+  // Editors tried after VISUAL and EDITOR along PATH, and what to do where
+  // none is found; no such words where the last one is always there.
   std::vector<const char*> editors;
   std::string editorsLookedFor;
   std::string noEditor;

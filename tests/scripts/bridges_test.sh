@@ -308,10 +308,13 @@ sub\\x.dat|sub/x.dat|
 #pragma PROGS_DAT "sub/p.dat"|progs.dat|SUB\P.DAT
 #include "defs.qc"\r\n#output "sub\\o.dat"|sub/o.dat|
 #includelist\r\nsub/x.dat\r\n#endlist||PROGS.DAT
+sub/c.dat\rdefs.qc\r|sub/c.dat|
+sub/c.dat\rdefs.qc\r||SUB\C.DAT
 EOF
 rm "$written/PROGS.SRC"
 
-# A compiler killed by a signal is said in words; its status comes back.
+# A compiler killed by a signal is said in words, a real-time one by its
+# number; its status comes back.
 while read -r signal words; do
   FAKE_SIGNAL=$signal FAKE_WRITE=$written/progs.dat run "$written" "$tmp/all:$sys" "$tools/QCCDOS.EXE"
   [ "$output" = "QCCDOS.EXE: fteqcc $words." ] || fail "QCCDOS.EXE after SIG$signal said: $output"
@@ -323,6 +326,8 @@ FPE crashed (floating point exception)
 BUS crashed (bus error)
 ILL crashed (illegal instruction)
 KILL was stopped (killed)
+USR1 was stopped (user defined signal 1)
+34 was stopped (signal 34)
 EOF
 
 # The compiler's messages on a pipe: all of them, then one summary line of
@@ -341,6 +346,10 @@ done <<'EOF'
 1|a.qc:12: warning: w\nai/fight.qc:40: error: expected ;, found }\nb.qc:2: error: e|2 errors, 1 warning; first: ai/fight.qc line 40
 1|in function broken (line 65),\nclient.qc:69: error: expected ;\nError in client.qc on line 72|1 error, 0 warnings; first: client.qc line 69
 1|Error in my world.qc on line 7|1 error, 0 warnings; first: my world.qc line 7
+1|Error in a.qc on line 7\nError in b.qc on line 9|1 error, 0 warnings; first: a.qc line 7
+0|a.qc:1: warning: w\nnote: suppressed 44 more warnings\nDone. 54 warnings|0 errors, 54 warnings (1 shown); first: a.qc line 1
+0|a.qc:1: warning: w\nb.qc:2: warning: v\n16 warnings|0 errors, 16 warnings (2 shown); first: a.qc line 1
+1|a.qc:1: error: e\n3 errors, 5 warnings|3 errors (1 shown), 5 warnings (0 shown); first: a.qc line 1
 1|w.qc:13:5: error: missing semicolon\nw.qc:2:1: warning: unused variable `x` [-Wunused-variable]|1 error, 1 warning; first: w.qc line 13
 1|C:\\quake\\w.qc(13) : error: e|1 error, 0 warnings; first: C:\quake\w.qc line 13
 0|Compile Complete\n0 warnings|
@@ -410,7 +419,7 @@ arg=$patch/-abs.qc"
 # A line from the compiler bridge reaches the editor in the form it takes;
 # an editor of unknown form gets the file alone, and a name that looks like
 # an option stays a file name.
-for editor in nano vi vim nvim emacs micro joe mcedit code subl notepad++ ed; do
+for editor in nano vi vim nvim emacs micro joe mcedit code subl notepad++ ed kate kwrite gedit pico kak ne; do
   make_fake "$tmp/lines/$editor"
 done
 while IFS='|' read -r visual file args; do
@@ -432,11 +441,29 @@ code|w.qc|-g,w.qc:13
 subl|w.qc|w.qc:13
 notepad++|w.qc|-n13,w.qc
 ed|w.qc|w.qc
+kate|w.qc|-l,13,w.qc
+kwrite|w.qc|-l,13,w.qc
+gedit|w.qc|+13,w.qc
+pico|w.qc|+13,w.qc
+kak|w.qc|+13,w.qc
+ne|w.qc|+13,w.qc
 EOF
-TALMEX_EDIT_LINE='1;x' VISUAL=vi run "$patch" "$tmp/lines:$sys" "$tools/EDIT.COM" w.qc
-expect_record "EDIT.COM with a line that is no number" "prog=vi
-cwd=$patch_real
-arg=w.qc"
+# No line, or one that is no line number: the file alone; several files
+# get no line, which would name only one of them.
+while IFS='|' read -r line files args; do
+  want="prog=vi
+cwd=$patch_real"
+  for arg in ${args//,/ }; do want+=$'\n'"arg=$arg"; done
+  # shellcheck disable=SC2086
+  TALMEX_EDIT_LINE=$line VISUAL=vi run "$patch" "$tmp/lines:$sys" "$tools/EDIT.COM" ${files//,/ }
+  expect_record "EDIT.COM with TALMEX_EDIT_LINE='$line' and $files" "$want"
+done <<'EOF'
+1;x|w.qc|w.qc
+0|w.qc|w.qc
+00|w.qc|w.qc
+13|a.qc,b.qc|a.qc,b.qc
+|w.qc|w.qc
+EOF
 
 FAKE_STATUS=1 VISUAL=plain-editor run "$patch" "$tmp/ed:$sys" "$tools/EDIT.COM" progs.src
 expect_status "EDIT.COM after the editor failed" 1
@@ -756,11 +783,20 @@ if script=$(command -v script); then
     *"QCCDOS.EXE: 0 errors, 1 warning; first: w.qc line 3"*"$keys_line"*) ;;
     *) fail "QCCDOS.EXE after warnings on a terminal did not show the summary and the keys: $output" ;;
   esac
-  compile_on_terminal 'w.qc:3: warning: w' 2 < <(sleep 4) >/dev/null 2>&1
+  # Ended in its wait by the terminal's end, it leaves nothing behind: the
+  # bridge's pid is noted, and its end awaited, not a time.
+  rm -f "$tmp/bridge.pid"
+  (cd "$written" && TMPDIR=$tmp/kept FAKE_LOG=$tmp/log FAKE_WRITE=$written/progs.dat FAKE_SAY='w.qc:3: warning: w' \
+    PATH=$tmp/all:$sys "$timeout" 2 "$script" -qec "sh -c 'echo \$\$ >$tmp/bridge.pid; exec $tools/QCCDOS.EXE'" \
+    /dev/null) < <(sleep 4) >/dev/null 2>&1
   status=$?
   [ "$status" -eq 124 ] || fail "QCCDOS.EXE after warnings on a terminal did not wait (exit status $status)"
-  # Ended in its wait by the terminal's end, it leaves nothing behind.
-  sleep 0.5
+  if [ -s "$tmp/bridge.pid" ]; then
+    for _ in $(seq 200); do kill -0 "$(cat "$tmp/bridge.pid")" 2>/dev/null || break; sleep 0.05; done
+    ! kill -0 "$(cat "$tmp/bridge.pid")" 2>/dev/null || fail "QCCDOS.EXE runs on after its terminal ended"
+  else
+    fail "QCCDOS.EXE on a terminal never started"
+  fi
   [ -z "$(ls -A "$tmp/kept")" ] || fail "QCCDOS.EXE ended in its wait left its kept output: $(ls -A "$tmp/kept")"
   output=$(compile_on_terminal 'Compile Complete' 3 < <(sleep 5) 2>&1)
   status=$?

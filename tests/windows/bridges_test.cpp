@@ -214,11 +214,11 @@ TEST_F(Bridges, NothingToStartIsSaidAndFails) {
   } cases[] = {
       {"QCCDOS.EXE", {}, "QCCDOS.EXE: no QuakeC compiler found (looked for fteqcc64.exe, fteqcc.exe, gmqcc.exe);"},
       {"QCCDOS.EXE", {{L"TALMEX_QCC", L"C:\\missing\\qcc.exe"}},
-       "QCCDOS.EXE: no QuakeC compiler found (looked for TALMEX_QCC=C:\\missing\\qcc.exe);"},
+       "QCCDOS.EXE: TALMEX_QCC names C:\\missing\\qcc.exe, which is not a compiler that can be run\r\n"},
       {"QUAKE.EXE", {}, "QUAKE.EXE: no Quake engine found (looked for quakespasm.exe, ironwail.exe, vkquake.exe, "
                         "fteqw64.exe, darkplaces.exe, darkplaces-sdl.exe, darkplaces-dedicated.exe); put darkplaces.exe "
                         "beside QUAKE.EXE or on PATH, or name the engine in TALMEX_ENGINE\r\n"},
-      {"QUAKE.EXE", {{L"TALMEX_ENGINE", L"missing.exe"}}, "QUAKE.EXE: no Quake engine found (looked for TALMEX_ENGINE=missing.exe);"},
+      {"QUAKE.EXE", {{L"TALMEX_ENGINE", L"missing.exe"}}, "QUAKE.EXE: TALMEX_ENGINE names missing.exe, which is not an engine that can be run\r\n"},
       {"EDIT.COM", {{L"VISUAL", L"missing-editor.exe"}}, "EDIT.COM: could not start the editor \"missing-editor.exe\".\r\n"},
       {"OTHER.EXE", {}, "OTHER.EXE: a Zorvane bridge acts by its name: EDIT.COM, QCCDOS.EXE or QUAKE.EXE"},
   };
@@ -442,16 +442,16 @@ TEST_F(Bridges, CompilerThatEndsWithoutWritingItsOutputFailed) {
   fs::path patch = Dir("patch");
   Dir("patch/sub");
   struct Case {
-    std::string list, writes, said;  // said: the output named, where it was not written
+    std::string list, writes, said;  // said: the output as the shell names it, where it was not written
   } cases[] = {
-      {"progs.dat\r\n", "", "progs.dat"},
+      {"progs.dat\r\n", "", "PROGS.DAT"},
       {"progs.dat\r\n", "progs.dat", ""},
-      {"// out\r\n\r\nsub/X.DAT\r\n", "progs.dat", "sub\\X.DAT"},
-      {"#pragma PROGS_DAT \"sub/p.dat\"\r\n", "progs.dat", "sub\\p.dat"},
+      {"// out\r\n\r\nsub/X.DAT\r\n", "progs.dat", "SUB\\X.DAT"},
+      {"#pragma PROGS_DAT \"sub/p.dat\"\r\n", "progs.dat", "SUB\\P.DAT"},
       {"#include \"defs.qc\"\r\n#output \"sub\\o.dat\"\r\n", "sub\\o.dat", ""},
-      {"#includelist\r\nsub/x.dat\r\n#endlist\r\n", "", "progs.dat"},
+      {"#includelist\r\nsub/x.dat\r\n#endlist\r\n", "", "PROGS.DAT"},
       // No file can have such a name; the console gets none of its control characters.
-      {"../x\x1b]0;title\x07.dat\n", "", "..\\x]0;title.dat"},
+      {"../x\x1b]0;title\x07.dat\n", "", "..\\X]0;TITLE.DAT"},
   };
   for (const Case& c : cases) {
     std::ofstream(patch / "PROGS.SRC", std::ios::binary) << c.list;

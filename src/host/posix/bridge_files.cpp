@@ -31,6 +31,10 @@ std::string ResolvedPath(const std::string& path) {
   return resolved;
 }
 
+std::string FullName(const std::string& path) { return AbsolutePath(path); }
+
+bool SamePath(const std::string& a, const std::string& b) { return a == b; }
+
 std::string JoinPath(const std::string& directory, const std::string& name) {
   if (directory.empty() || directory.back() == '/') return directory + name;
   return directory + "/" + name;

@@ -77,15 +77,20 @@ void WriteAll(int fd, const char* bytes, std::size_t size) {
 }
 
 // Reads the child's output to its end; a wait of a quarter second at most
-// between looks at whether the shell is still there.
-void TakeOutput(int from, std::string& kept, bool show) {
+// between looks at whether the shell is still there. Once the bridge is to
+// stop and the child has ended, what it left running behind it no longer
+// holds the bridge: ended is set with the child's status then.
+void TakeOutput(int from, pid_t child, std::string& kept, bool show, bool& ended, int& status) {
   char buffer[65536];
   for (;;) {
     pollfd ready{from, POLLIN, 0};
     int n = poll(&ready, 1, 250);
     if (n < 0 && errno != EINTR) return;
     if (n <= 0) {
-      ShellGone();
+      if ((ShellGone() || stopSignal != 0) && waitpid(child, &status, WNOHANG) == child) {
+        ended = true;
+        return;
+      }
       continue;
     }
     ssize_t got = read(from, buffer, sizeof buffer);
@@ -163,11 +168,13 @@ ChildEnd RunChild(const std::string& program, const std::vector<std::string>& ar
     n = read(report[0], &error, sizeof error);
   } while (n < 0 && errno == EINTR);
   close(report[0]);
+  int status = 0;
+  bool ended = false;
   if (kept) {
-    if (n != static_cast<ssize_t>(sizeof error)) TakeOutput(output[0], *kept, show);
+    if (n != static_cast<ssize_t>(sizeof error)) TakeOutput(output[0], pid, *kept, show, ended, status);
     close(output[0]);
   }
-  int status = WaitFor(pid);
+  if (!ended) status = WaitFor(pid);
   runningChild = 0;
   if (n == static_cast<ssize_t>(sizeof error)) return end;
   end.started = true;
@@ -181,6 +188,17 @@ ChildEnd RunChild(const std::string& program, const std::vector<std::string>& ar
 }
 
 ChildEnd RunCommand(const std::string& command, const std::vector<std::string>& args) {
+  // A program that is not there is said in the bridge's one line, not in
+  // the shell's as well.
+  std::string program = command.substr(0, command.find_first_of(" \t"));
+  if (program.find('=') == std::string::npos) {
+    bool found = program.find('/') != std::string::npos ? IsStartable(program) : false;
+    for (const std::string& directory : PathDirectories()) {
+      if (found || program.find('/') != std::string::npos) break;
+      found = IsStartable(JoinPath(directory.empty() ? "." : directory, program));
+    }
+    if (!found) return ChildEnd();
+  }
   std::string shell = "/bin/sh";
   for (const std::string& directory : PathDirectories()) {
     std::string candidate = JoinPath(directory.empty() ? "." : directory, "sh");
