@@ -20,12 +20,14 @@ crash_patch() {
 # A wrapper under the server's own name that TALMEX_ENGINE names: the real
 # server in the foreground, so that its output and its end are the bridge's
 # to see, on the run's port (loopback only where the server can bind so),
-# with crash_kind $CRASH_KIND; its arguments in $ENGINE_ARGS.
+# with crash_kind $CRASH_KIND; its arguments in $ENGINE_ARGS, its process
+# in $ENGINE_ARGS.pid (which engine_lib.sh stops at the end).
 mkdir -p "$tmp/bin"
 crash_engine=$tmp/bin/$server_name
 {
   echo '#!/bin/sh'
   echo 'printf "%s\n" "$@" >"$ENGINE_ARGS"'
+  echo 'echo $$ >"$ENGINE_ARGS.pid"'
   printf 'exec %q -port "$ENGINE_PORT" %s "$@" +set crash_kind "$CRASH_KIND"\n' "$server" "${loopback:-}"
 } >"$crash_engine"
 chmod +x "$crash_engine"

@@ -27,4 +27,20 @@ $(cat "$tmp/kind1.out")"
   fail "the server was not kept from announcing itself: $(cat "$tmp/kind1.args")"
 [ "$(cat "$tmp/kind4.rc")" = 139 ] || fail "the bridge ended with $(cat "$tmp/kind4.rc"), not 128 + SIGSEGV"
 
+# The console reaches the screen while the server runs, not at its end, and
+# a game without an error gets no QuakeC line (crash_kind 0: none).
+crash_run live crashqw 0 -quakeworld &
+for _ in $(seq 200); do
+  grep -qF 'QuakeWorld Initialized' "$tmp/live.out" 2>/dev/null && break
+  sleep 0.1
+done
+if [ -e "$tmp/live.rc" ]; then
+  fail "mvdsv without an error ended by itself: $(cat "$tmp/live.err")"
+elif ! grep -qF 'QuakeWorld Initialized' "$tmp/live.out"; then
+  fail "mvdsv's console did not reach the screen while it ran: $(cat "$tmp/live.out")"
+fi
+[ -f "$tmp/live.args.pid" ] && kill "$(cat "$tmp/live.args.pid")"
+wait
+grep -q 'QuakeC error' "$tmp/live.err" && fail "a QuakeC error was said after a game without one: $(cat "$tmp/live.err")"
+
 finish engine_crash_mvdsv_test "mvdsv's QuakeC errors said with their file and function; its crash by a signal in words"
