@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -282,16 +283,20 @@ TEST_F(Bridges, ABatchFileGetsNoNameThatCmdWouldReadAsACommand) {
   }
 }
 
+// The words behind the others that keep darkplaces and FTE from a master
+// server.
+constexpr const char* kNoMaster = "arg=+set\narg=sv_public\narg=0\n";
+
 TEST_F(Bridges, GameGetsItsBaseDirectoryAndAnEngineBesideOrOnPath) {
   struct Case {
     std::vector<std::string> files;  // "beside/" for the Quake directory, "path/" for PATH
     Env env;
-    std::string engine;
+    std::string engine, after;
   } cases[] = {
-      {{"beside/ironwail.exe", "path/quakespasm.exe"}, {}, "quakespasm.exe"},
-      {{"beside/ironwail.exe", "path/vkquake.exe"}, {}, "ironwail.exe"},
-      {{"beside/bridge:quakespasm.exe", "path/darkplaces.exe"}, {}, "darkplaces.exe"},
-      {{"path/quakespasm.exe", "path/my engine.exe"}, {{L"TALMEX_ENGINE", L"my engine.exe"}}, "my engine.exe"},
+      {{"beside/ironwail.exe", "path/quakespasm.exe"}, {}, "quakespasm.exe", ""},
+      {{"beside/ironwail.exe", "path/vkquake.exe"}, {}, "ironwail.exe", ""},
+      {{"beside/bridge:quakespasm.exe", "path/darkplaces.exe"}, {}, "darkplaces.exe", kNoMaster},
+      {{"path/quakespasm.exe", "path/my engine.exe"}, {{L"TALMEX_ENGINE", L"my engine.exe"}}, "my engine.exe", ""},
   };
   for (const Case& c : cases) {
     fs::path quake = QuakeWith(c.files);
@@ -300,7 +305,8 @@ TEST_F(Bridges, GameGetsItsBaseDirectoryAndAnEngineBesideOrOnPath) {
     env[L"FAKE_STATUS"] = L"2";
     Result result = Run(quake / "QUAKE.EXE", {L"-game", L"hello"}, quake, env);
     EXPECT_EQ(result.status, 2u) << result.output;
-    EXPECT_EQ(Started(result, quake), "prog=" + c.engine + "\narg=-basedir\narg=" + quake.string() + "\narg=-game\narg=hello\n")
+    EXPECT_EQ(Started(result, quake),
+              "prog=" + c.engine + "\narg=-basedir\narg=" + quake.string() + "\narg=-game\narg=hello\n" + c.after)
         << Lines(c.files);
   }
 }
@@ -312,12 +318,13 @@ TEST_F(Bridges, QuakeWorldProgsStartAQuakeWorldServer) {
     std::vector<std::string> files;  // "beside/" for the Quake directory, "path/" for PATH
     Env env;
     std::string engine;  // empty: nothing starts, and the bridge says what to install
+    std::string after;
   } cases[] = {
-      {{"path/quakespasm.exe", "path/mvdsv.exe"}, {}, "mvdsv.exe"},
-      {{"path/fteqw64.exe", "beside/fteqwsv64.exe"}, {}, "fteqwsv64.exe"},
-      {{"path/darkplaces.exe", "path/fteqw.exe"}, {}, "fteqw.exe"},
-      {{"path/mvdsv.exe", "path/my engine.exe"}, {{L"TALMEX_ENGINE", L"my engine.exe"}}, "my engine.exe"},
-      {{"path/quakespasm.exe", "path/darkplaces.exe"}, {}, ""},
+      {{"path/quakespasm.exe", "path/mvdsv.exe"}, {}, "mvdsv.exe", "arg=+setmaster\narg=none\n"},
+      {{"path/fteqw64.exe", "beside/fteqwsv64.exe"}, {}, "fteqwsv64.exe", kNoMaster},
+      {{"path/darkplaces.exe", "path/fteqw.exe"}, {}, "fteqw.exe", kNoMaster},
+      {{"path/mvdsv.exe", "path/my engine.exe"}, {{L"TALMEX_ENGINE", L"my engine.exe"}}, "my engine.exe", ""},
+      {{"path/quakespasm.exe", "path/darkplaces.exe"}, {}, "", ""},
   };
   for (const Case& c : cases) {
     fs::path quake = QuakeWith(c.files);
@@ -334,8 +341,44 @@ TEST_F(Bridges, QuakeWorldProgsStartAQuakeWorldServer) {
       continue;
     }
     EXPECT_EQ(result.status, 0u) << result.output;
-    EXPECT_EQ(Started(result, quake), "prog=" + c.engine + "\narg=-basedir\narg=" + quake.string() + "\narg=-game\narg=hello\n")
+    EXPECT_EQ(Started(result, quake),
+              "prog=" + c.engine + "\narg=-basedir\narg=" + quake.string() + "\narg=-game\narg=hello\n" + c.after)
         << Lines(c.files);
+  }
+}
+
+// After the game: a QuakeC error in the engine's output, said on a pipe with
+// the file as the list in HELLO\SRC names it, its line where progs.lno is
+// not older than progs.dat, and the function.
+TEST_F(Bridges, GameSaysTheQuakeCErrorItsEngineReported) {
+  struct Case {
+    bool staleTable;
+    std::string said;
+  } cases[] = {
+      {false, "QUAKE.EXE: QuakeC error in CRASH.QC line 16, in crash_nullcall: NULL function in server\r\n"},
+      {true,
+       "QUAKE.EXE: QuakeC error in CRASH.QC, in crash_nullcall: NULL function in server\r\n"
+       "QUAKE.EXE: PROGS.LNO is older than PROGS.DAT: the line numbers may be stale, so E opens each function where "
+       "it is defined.\r\n"},
+  };
+  for (const Case& c : cases) {
+    fs::path quake = QuakeWith({"path/darkplaces.exe"});
+    fs::path game = Dir("my quake/HELLO");
+    std::ofstream(Dir("my quake/HELLO/SRC") / "PROGS.SRC") << "../progs.dat\r\ncrash.qc\r\n";
+    std::ofstream(game / "SRC" / "crash.qc") << "void() crash_nullcall =\n{\n};\n";
+    std::ofstream(game / "progs.dat") << "progs";
+    std::ofstream(game / "progs.lno") << "lines";
+    if (c.staleTable)
+      fs::last_write_time(game / "progs.lno", fs::last_write_time(game / "progs.dat") - std::chrono::hours(1));
+    Env env{{L"PATH", Wide(root_ / "path")},
+            {L"FAKE_STATUS", L"1"},
+            {L"FAKE_SAY", L"Host_Error: NULL function in server\\nQuakeC crash report for server:\\n"
+                          L"    crash.qc:16 : crash_nullcall : statement 1\\n"
+                          L"    world.qc:13 : StartFrame : statement 2"}};
+    Result result = Run(quake / "QUAKE.EXE", {L"-game", L"hello"}, quake, env);
+    EXPECT_EQ(result.status, 1u) << result.output;
+    ASSERT_GE(result.output.size(), c.said.size()) << result.output;
+    EXPECT_EQ(result.output.substr(result.output.size() - c.said.size()), c.said) << result.output;
   }
 }
 
