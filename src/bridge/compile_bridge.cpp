@@ -73,19 +73,38 @@ std::string QuakeDirAbove(std::string directory) {
   return std::string();
 }
 
+// A host path as the shell names it (C:\QUAKE\PROGS.DAT); the host's own
+// where the shell's drives do not reach it.
+std::string AsShellNames(HostDos& dos, const std::string& hostPath) {
+  std::optional<std::string> named = dos.Mapped() ? dos.DosPathOf(os::ResolvedPath(hostPath)) : std::nullopt;
+  return named ? *named : hostPath;
+}
+
+// The file a compiler's message names, as the shell's table names it: from
+// the patch directory (MONSTERS\OGRE.QC, DEFS.QC); as the compiler wrote it
+// where the drives do not reach it.
+std::string MessageFile(HostDos& dos, const std::string& file) {
+  if (!dos.Mapped() || !os::IsFile(file)) return Shown(file);
+  std::optional<std::string> named = dos.DosPathOf(os::ResolvedPath(file));
+  std::optional<std::string> here = dos.DosPathOf(os::ResolvedPath("."));
+  if (!named || !here) return Shown(file);
+  std::string patch = *here + (here->ends_with("\\") ? "" : "\\");
+  return named->starts_with(patch) ? named->substr(patch.size()) : *named;
+}
+
 // The note for a compile whose output lies where no game loads it: in the
 // Quake directory itself, or outside it. None when the Quake directory is
 // not known.
-std::string NoGameNote(const std::string& me, const std::string& list, const std::string& written) {
+std::string NoGameNote(HostDos& dos, const std::string& me, const std::string& list, const std::string& written) {
   std::string where = os::ResolvedPath(os::DirectoryPart(written));
   if (!os::IsDirectory(where)) return std::string();
   std::string quake = QuakeDirAbove(os::ResolvedPath("."));
   if (quake.empty()) return std::string();
   std::string inside = os::JoinPath(quake, "");
   if (where.size() > inside.size() && os::SamePath(where.substr(0, inside.size()), inside)) return std::string();
-  return me + ": the compiled progs went to " + os::JoinPath(where, Shown(os::NamePart(written))) +
-         ", outside every game directory of " + quake + ", so no game loads them; make " + list +
-         " name one inside a game directory, such as progs.dat.";
+  return me + ": the compiled progs went to " + Shown(AsShellNames(dos, written)) +
+         ", outside every game directory of " + AsShellNames(dos, quake) + ", so no game loads them; make " +
+         Upper(list) + " name one inside a game directory, such as PROGS.DAT.";
 }
 
 // The directory part of a DOS path, without its last backslash.
@@ -181,11 +200,11 @@ int Compile(const BridgeSelf& self, std::vector<std::string> args) {
             " is probably too old for this code: a current fteqcc takes what it rejected here; name one in "
             "TALMEX_QCC (export TALMEX_QCC=/path/to/fteqcc64).";
   }
-  if (failure.empty() && !written.empty()) note = NoGameNote(me, list, written);
+  if (failure.empty() && !written.empty()) note = NoGameNote(dos, me, list, written);
 
   CompilerMessages messages = ReadCompilerMessages(kept);
   std::string summary =
-      messages.named.empty() ? std::string() : me + ": " + MessagesSummary(messages, Shown(messages.named[0].file));
+      messages.named.empty() ? std::string() : me + ": " + MessagesSummary(messages, MessageFile(dos, messages.named[0].file));
   for (const std::string* line : {&failure, &old, &note, &summary})
     if (!line->empty()) SayLine(*line);
   if (os::InputIsTerminal()) {

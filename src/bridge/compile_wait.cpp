@@ -9,6 +9,8 @@
 namespace {
 
 constexpr const char* kKeys = "E edit at the message's line, V view all output, Enter back to the menu ";
+// Where the messages are an old compiler's refusals of valid code.
+constexpr const char* kViewKeys = "V view all output, Enter back to the menu ";
 
 std::string ChoosePager() {
   std::string pager = os::Environment("PAGER").value_or(std::string());
@@ -48,14 +50,14 @@ void WaitForKeys(const std::string& me, const CompilerMessages& messages, bool e
                  const std::string& output) {
   std::size_t next = 0;
   for (;;) {
-    os::Say(kKeys);
+    os::Say(editable ? kKeys : kViewKeys);
     int key = os::ReadKey();
     os::Say("\n");
     if (key <= 0) return;
     if (key == 'e' || key == 'E') {
-      if (messages.named.empty() || !editable) {
-        SayLine(me + (messages.named.empty() ? ": no message names a file and a line."
-                                             : ": the line named is valid code for a current compiler."));
+      if (!editable) continue;
+      if (messages.named.empty()) {
+        SayLine(me + ": no message names a file and a line.");
         continue;
       }
       const CompilerMessage& message = messages.named[next];

@@ -6,7 +6,7 @@
 
 // After a compile whose messages or failure the user must read, on a
 // terminal: the summary stays, E opens the next message's file at its line
-// (where editable says the message's code is the user's to mend), V shows
+// (only where editable: an old compiler's refusal names valid code), V shows
 // all the output in a pager, and Enter (or the end of the input) goes
 // back. Ends early on a signal; the line is ended for the shell then.
 void WaitForKeys(const std::string& me, const CompilerMessages& messages, bool editable, const std::string& summary,

@@ -174,6 +174,8 @@ done
 # After a compile, the output that PROGS.SRC names (its first word, or
 # fteqcc's #output) is said in one line when it lies in no game directory:
 # in the Quake directory itself (known by its QUAKE.EXE or id1), or outside it.
+# Its paths are the shell's, on the drives the shell hands on (C: over the
+# notes here; went is the output's path there).
 notes=$tmp/notes
 mkdir -p "$notes/quake/id1" "$notes/quake/p" "$notes/quake/mymod/src" "$notes/bare/p"
 notes_real=$(cd "$notes" && pwd -P)
@@ -182,11 +184,11 @@ bel=$'\a'
 # The fake compiler writes the output where the list names it (written).
 while IFS='|' read -r dir list went written; do
   printf '%b\r\ndefs.qc\r\n' "$list" >"$notes/$dir/PROGS.SRC"
-  FAKE_WRITE=$notes/$dir/$written run "$notes/$dir" "$tmp/all:$sys" "$tools/QCCDOS.EXE"
+  TALMEX_DRIVES=C=$notes FAKE_WRITE=$notes/$dir/$written run "$notes/$dir" "$tmp/all:$sys" "$tools/QCCDOS.EXE"
   expect_status "QCCDOS.EXE in $dir with $list" 0
   want=
-  [ -n "$went" ] && want="QCCDOS.EXE: the compiled progs went to $notes_real/$went, outside every game directory \
-of $notes_real/quake, so no game loads them; make PROGS.SRC name one inside a game directory, such as progs.dat."
+  [ -n "$went" ] && want="QCCDOS.EXE: the compiled progs went to C:\\$went, outside every game directory \
+of C:\\QUAKE, so no game loads them; make PROGS.SRC name one inside a game directory, such as PROGS.DAT."
   [ "$output" = "$want" ] || fail "QCCDOS.EXE in $dir with $list said:
 $output
 --- wanted:
@@ -196,20 +198,20 @@ done <<EOF
 quake/p|progs.dat||progs.dat
 quake/p|PROGS.DAT   // the output||PROGS.DAT
 quake/p|qwprogs.dat||qwprogs.dat
-quake/p|../progs.dat|quake/progs.dat|../progs.dat
-quake/p|..\\\\progs.dat|quake/progs.dat|../progs.dat
-quake/p|// a mod\\r\\n\\r\\n../progs.dat|quake/progs.dat|../progs.dat
-quake/p|../../progs.dat|progs.dat|../../progs.dat
-quake/p|../x${esc}]0;title\\a.dat|quake/x]0;title.dat|../x${esc}]0;title${bel}.dat
+quake/p|../progs.dat|QUAKE\\PROGS.DAT|../progs.dat
+quake/p|..\\\\progs.dat|QUAKE\\PROGS.DAT|../progs.dat
+quake/p|// a mod\\r\\n\\r\\n../progs.dat|QUAKE\\PROGS.DAT|../progs.dat
+quake/p|../../progs.dat|PROGS.DAT|../../progs.dat
+quake/p|../x${esc}]0;title\\a.dat|QUAKE\\X0TITL~1.DAT|../x${esc}]0;title${bel}.dat
 quake/mymod/src|../progs.dat||../progs.dat
-quake/mymod/src|..\\\\..\\\\progs.dat|quake/progs.dat|../../progs.dat
+quake/mymod/src|..\\\\..\\\\progs.dat|QUAKE\\PROGS.DAT|../../progs.dat
 quake/mymod/src|../../id1/progs.dat||../../id1/progs.dat
-quake/p|#output "../progs.dat"\\r\\n#includelist\\r\\nx.qc\\r\\n#endlist|quake/progs.dat|../progs.dat
-quake/p|// c\\r\\n#output\\t"../my progs.dat"  // out|quake/my progs.dat|../my progs.dat
+quake/p|#output "../progs.dat"\\r\\n#includelist\\r\\nx.qc\\r\\n#endlist|QUAKE\\PROGS.DAT|../progs.dat
+quake/p|// c\\r\\n#output\\t"../my progs.dat"  // out|QUAKE\\MYPROG~1.DAT|../my progs.dat
 quake/mymod/src|#output "../progs.dat"||../progs.dat
-quake/p|progs.dat\\r\\n#output "../progs.dat"|quake/progs.dat|../progs.dat
+quake/p|progs.dat\\r\\n#output "../progs.dat"|QUAKE\\PROGS.DAT|../progs.dat
 quake/p|progs.dat\\r\\n#output ../progs.dat||progs.dat
-quake/p|#pragma progs_dat "../progs.dat"\\r\\n../progs.dat|quake/progs.dat|../progs.dat
+quake/p|#pragma progs_dat "../progs.dat"\\r\\n../progs.dat|QUAKE\\PROGS.DAT|../progs.dat
 quake/p|#includelist\\r\\n../progs.dat\\r\\n#endlist||progs.dat
 quake/p|#include "defs.qc"||progs.dat
 bare/p|../progs.dat||../progs.dat
@@ -218,9 +220,9 @@ EOF
 rm -r "$notes/quake/id1"
 : >"$notes/quake/Quake.Exe"
 printf '../progs.dat\r\n' >"$notes/quake/p/PROGS.SRC"
-FAKE_WRITE=$notes/quake/progs.dat run "$notes/quake/p" "$tmp/all:$sys" "$tools/QCCDOS.EXE"
+TALMEX_DRIVES=C=$notes FAKE_WRITE=$notes/quake/progs.dat run "$notes/quake/p" "$tmp/all:$sys" "$tools/QCCDOS.EXE"
 case $output in
-  "QCCDOS.EXE: the compiled progs went to $notes_real/quake/progs.dat, outside every game directory of $notes_real/quake,"*) ;;
+  "QCCDOS.EXE: the compiled progs went to C:\QUAKE\PROGS.DAT, outside every game directory of C:\QUAKE,"*) ;;
   *) fail "QCCDOS.EXE beside a Quake.Exe said: $output" ;;
 esac
 FAKE_STATUS=2 run "$notes/quake/p" "$tmp/all:$sys" "$tools/QCCDOS.EXE"

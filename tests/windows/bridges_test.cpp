@@ -50,7 +50,7 @@ class Bridges : public ::testing::Test {
     env[L"PATH"] = env[L"PATH"].empty() ? system : env[L"PATH"] + L";" + system;
     env[L"FAKE_LOG"] = (root_ / "log").wstring();
     for (const wchar_t* name : {L"PATH", L"VISUAL", L"EDITOR", L"TALMEX_QCC", L"TALMEX_ENGINE", L"FAKE_LOG", L"FAKE_STATUS",
-                                L"FAKE_SAY", L"FAKE_WRITE", L"TALMEX_EDIT_LINE"})
+                                L"FAKE_SAY", L"FAKE_WRITE", L"TALMEX_EDIT_LINE", L"TALMEX_DRIVES"})
       SetEnvironmentVariableW(name, env.count(name) ? env[name].c_str() : nullptr);
     fs::remove(root_ / "log");
 
@@ -433,40 +433,41 @@ TEST_F(Bridges, GamePassesOverEnginesThatRefuseAPatchWithoutTheRegisteredData) {
 
 TEST_F(Bridges, CompilerSaysWhenTheOutputLiesInNoGameDirectory) {
   Fake(root_ / "qcc" / "fteqcc64.exe");
-  fs::path quake = Dir("quake");
   Dir("quake/ID1");
   fs::path bridge = Bridge("QCCDOS.EXE", root_ / "bin" / "QCCDOS.EXE");
   struct Case {
     std::string dir;     // the patch directory below root_
     std::string list;    // PROGS.SRC
-    std::string went;    // where the note says the output went, below root_; empty: no note
+    std::string went;    // where the note says the output went, on the drive C: over root_; empty: no note
     std::string writes;  // what the compiler writes, from the patch directory
   } cases[] = {
       {"quake/p", "progs.dat\r\ndefs.qc\r\n", "", "progs.dat"},
       {"quake/p", "qwprogs.dat\r\n", "", "qwprogs.dat"},
-      {"quake/p", "../progs.dat\r\ndefs.qc\r\n", "quake\\progs.dat", "..\\progs.dat"},
-      {"quake/p", "// a mod\r\n\r\n..\\progs.dat\r\n", "quake\\progs.dat", "..\\progs.dat"},
-      {"quake/p", "../../progs.dat\n", "progs.dat", "..\\..\\progs.dat"},
+      {"quake/p", "../progs.dat\r\ndefs.qc\r\n", "QUAKE\\PROGS.DAT", "..\\progs.dat"},
+      {"quake/p", "// a mod\r\n\r\n..\\progs.dat\r\n", "QUAKE\\PROGS.DAT", "..\\progs.dat"},
+      {"quake/p", "../../progs.dat\n", "PROGS.DAT", "..\\..\\progs.dat"},
       {"quake/mymod/src", "../progs.dat\r\n", "", "..\\progs.dat"},
-      {"quake/mymod/src", "../../progs.dat\r\n", "quake\\progs.dat", "..\\..\\progs.dat"},
-      {"quake/p", "#output \"../progs.dat\"\r\n#includelist\r\nx.qc\r\n#endlist\r\n", "quake\\progs.dat",
+      {"quake/mymod/src", "../../progs.dat\r\n", "QUAKE\\PROGS.DAT", "..\\..\\progs.dat"},
+      {"quake/p", "#output \"../progs.dat\"\r\n#includelist\r\nx.qc\r\n#endlist\r\n", "QUAKE\\PROGS.DAT",
        "..\\progs.dat"},
-      {"quake/p", "// c\r\n#output\t\"../my progs.dat\"  // out\r\n", "quake\\my progs.dat", "..\\my progs.dat"},
+      {"quake/p", "// c\r\n#output\t\"../my progs.dat\"  // out\r\n", "QUAKE\\MYPROG~1.DAT", "..\\my progs.dat"},
       {"quake/mymod/src", "#output \"../progs.dat\"\r\n", "", "..\\progs.dat"},
       {"quake/p", "progs.dat\r\n#output ../progs.dat\r\n", "", "progs.dat"},
-      {"quake/p", "#pragma progs_dat \"../progs.dat\"\r\n../progs.dat\r\n", "quake\\progs.dat", "..\\progs.dat"},
+      {"quake/p", "#pragma progs_dat \"../progs.dat\"\r\n../progs.dat\r\n", "QUAKE\\PROGS.DAT", "..\\progs.dat"},
       {"bare/p", "../progs.dat\r\n", "", "..\\progs.dat"},
   };
   for (const Case& c : cases) {
     fs::path patch = Dir(c.dir);
     std::ofstream(patch / "PROGS.SRC", std::ios::binary) << c.list;
-    Result result = Run(bridge, {}, patch, {{L"PATH", Wide(root_ / "qcc")}, {L"FAKE_WRITE", Wide(patch / c.writes)}});
+    // The paths are the shell's, on the drives it hands on.
+    Result result = Run(bridge, {}, patch,
+                        {{L"PATH", Wide(root_ / "qcc")}, {L"FAKE_WRITE", Wide(patch / c.writes)},
+                         {L"TALMEX_DRIVES", L"C=" + root_.wstring()}});
     EXPECT_EQ(result.status, 0u) << result.output;
     std::string note = c.went.empty() ? ""
-                                      : "QCCDOS.EXE: the compiled progs went to " + (root_ / c.went).string() +
-                                            ", outside every game directory of " + quake.string() +
-                                            ", so no game loads them; make PROGS.SRC name one inside a game "
-                                            "directory, such as progs.dat.\r\n";
+                                      : "QCCDOS.EXE: the compiled progs went to C:\\" + c.went +
+                                            ", outside every game directory of C:\\QUAKE, so no game loads them; "
+                                            "make PROGS.SRC name one inside a game directory, such as PROGS.DAT.\r\n";
     EXPECT_EQ(result.output, "fake ran\r\n" + note) << c.dir << ": " << c.list;
     fs::remove(patch / "PROGS.SRC");
   }
