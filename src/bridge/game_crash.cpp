@@ -179,6 +179,15 @@ void WaitForKeys(const std::string& me, std::vector<Place>& places, bool linesTr
 bool TellQuakeCError(const std::string& me, const GameRun& run, const std::string& output) {
   CrashReport report = ReadCrashReport(output);
   if (!report.found || report.frames.empty()) return false;
+  // A recursion's frames, one like the other, are one place: the next E
+  // goes to the caller that started it.
+  std::vector<CrashFrame> frames;
+  for (CrashFrame& frame : report.frames) {
+    const CrashFrame* last = frames.empty() ? nullptr : &frames.back();
+    if (last && last->file == frame.file && last->line == frame.line && last->function == frame.function) continue;
+    frames.push_back(std::move(frame));
+  }
+  report.frames = std::move(frames);
 
   // The line table fteqcc wrote beside the progs the engine loaded.
   std::string game = os::JoinPath(run.quakeDir, run.gameDir);

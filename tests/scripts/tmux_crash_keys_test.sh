@@ -53,25 +53,31 @@ port=$(python3 -c 'import socket
 s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
 s.bind(("", 0))
 print(s.getsockname()[1])')
-printf '#!/bin/sh\nexec %q -port %s +set net_address 127.0.0.1 +set net_address_ipv6 ::1 "$@" +set crash_kind 1\n' \
+printf '#!/bin/sh\nexec %q -port %s +set net_address 127.0.0.1 +set net_address_ipv6 ::1 "$@" +set crash_kind "$CRASH_KIND"\n' \
   "$server" "$port" >"$bin/darkplaces-server"
-printf '#!/bin/sh\nprintf "%%s\\n" "$*" >>%q\n' "$WORK/edits" >"$bin/vi"
+printf '#!/bin/sh\nprintf "%%s\\n" "$*" >>"$EDITS"\n' >"$bin/vi"
 printf '#!/bin/sh\ncat "$1" >%q\n' "$WORK/paged" >"$bin/rec-pager"
 chmod +x "$bin/darkplaces-server" "$bin/vi" "$bin/rec-pager"
 
-CASE=$WORK/case-game
-TARGET=game
-mkdir -p "$CASE"
-{
-  printf 'cd %q || exit 99\n' "$quake"
-  printf 'env -i TERM="$TERM" TZ=UTC LC_ALL=C.UTF-8 HOME=%q PATH=%q TALMEX_DRIVES=%q TALMEX_ENGINE=%q VISUAL=vi ' \
-    "$WORK" "$bin:/usr/bin:/bin" "C=$WORK/c" "$bin/darkplaces-server"
-  printf 'PAGER=rec-pager ./QUAKE.EXE -game crashdp\n'
-  printf 'echo $? >%q\n' "$CASE/rc"
-  echo 'exec sleep 3600'
-} >"$CASE/run.sh"
-tmx new-session -d -s game -x 80 -y 25 "bash $(printf %q "$CASE/run.sh")" || fail "tmux new-session"
-tmx set -g status off >/dev/null
+# play NAME KIND: the game bridge in a pane of its own, the server's error
+# the one crash_kind KIND chooses; the editor's calls in $WORK/NAME.edits.
+play() {
+  CASE=$WORK/case-$1
+  TARGET=$1
+  mkdir -p "$CASE"
+  {
+    printf 'cd %q || exit 99\n' "$quake"
+    printf 'env -i TERM="$TERM" TZ=UTC LC_ALL=C.UTF-8 HOME=%q PATH=%q TALMEX_DRIVES=%q TALMEX_ENGINE=%q ' \
+      "$WORK" "$bin:/usr/bin:/bin" "C=$WORK/c" "$bin/darkplaces-server"
+    printf 'CRASH_KIND=%s EDITS=%q VISUAL=vi PAGER=rec-pager ./QUAKE.EXE -game crashdp\n' "$2" "$WORK/$1.edits"
+    printf 'echo $? >%q\n' "$CASE/rc"
+    echo 'exec sleep 3600'
+  } >"$CASE/run.sh"
+  tmx new-session -d -s "$1" -x 80 -y 25 "bash $(printf %q "$CASE/run.sh")" || fail "tmux new-session"
+  tmx set -g status off >/dev/null
+}
+
+play game 1
 
 said="QUAKE.EXE: QuakeC error in CRASH.QC line 16, in crash_nullcall: NULL function in"
 wait_for_row "$KEYS_LINE"
@@ -83,8 +89,8 @@ $KEYS_LINE"
 
 # E, E, E, E: the error's place, its callers, then the error's place again.
 for key in e e e e; do keys "$key"; done
-wait_for_lines "$WORK/edits" 4
-edits=$(sed "s|$src_real/|SRC/|; s|$src/|SRC/|" "$WORK/edits")
+wait_for_lines "$WORK/game.edits" 4
+edits=$(sed "s|$src_real/|SRC/|; s|$src/|SRC/|" "$WORK/game.edits")
 expect_eq "the editor's calls" "$edits" "+16 SRC/crash.qc
 +56 SRC/crash.qc
 +13 SRC/world.qc
@@ -98,5 +104,18 @@ grep -qxF 'QuakeC crash report for server:' "$WORK/paged" ||
 hexkeys 0d
 wait_for_file "$CASE/rc"
 expect_eq "the bridge's exit status" "$(cat "$CASE/rc")" 1
-[ "$(wc -l <"$WORK/edits")" -eq 4 ] || fail "x or V started the editor: $(cat "$WORK/edits")"
-echo "tmux_crash_keys_test: E at the error and its callers, V and Enter after darkplaces-server's QuakeC error"
+[ "$(wc -l <"$WORK/game.edits")" -eq 4 ] || fail "x or V started the editor: $(cat "$WORK/game.edits")"
+# A stack overflow's thousand frames of one recursion are one place: the
+# second E goes to the function that started it.
+play overflow 5
+wait_for_row "$KEYS_LINE"
+keys e
+keys e
+wait_for_lines "$WORK/overflow.edits" 2
+edits=$(sed "s|$src_real/|SRC/|; s|$src/|SRC/|" "$WORK/overflow.edits")
+expect_eq "the editor's calls after a stack overflow" "$edits" "+42 SRC/crash.qc
++64 SRC/crash.qc"
+hexkeys 0d
+wait_for_file "$CASE/rc"
+
+echo "tmux_crash_keys_test: E at the error and its callers (a recursion's once), V and Enter after darkplaces-server's QuakeC error"
