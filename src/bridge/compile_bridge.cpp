@@ -120,6 +120,12 @@ int Compile(const BridgeSelf& self, std::vector<std::string> args) {
   const std::string& me = self.me;
   KeepProgram keep = NotOursNorBeside(self);
   std::vector<std::string> path = os::PathDirectories();
+  std::vector<std::string> directories = path;
+  if (names.compilersBesideFirst) {
+    std::string quake = QuakeDirAbove(os::ResolvedPath("."));
+    directories.insert(directories.begin(), os::ResolvedPath("."));
+    if (!quake.empty()) directories.insert(directories.begin() + 1, quake);
+  }
   std::string compiler;
   std::string setting = os::Environment("TALMEX_QCC").value_or(std::string());
   if (!setting.empty()) {
@@ -130,7 +136,7 @@ int Compile(const BridgeSelf& self, std::vector<std::string> args) {
     }
   } else {
     for (const char* name : names.compilers) {
-      compiler = FindInDirectories(path, name, keep);
+      compiler = FindInDirectories(directories, name, keep);
       if (!compiler.empty()) break;
     }
     if (compiler.empty()) {

@@ -36,6 +36,17 @@ struct Engine {
   std::vector<std::string> args;
 };
 
+// A dedicated server shows a console and no picture: it runs until it is
+// told "quit", which nothing on the screen would say.
+bool IsConsoleServer(const std::string& program) {
+  const os::BridgeNames& names = os::HostBridgeNames();
+  std::string stem = os::CommandStem(program);
+  for (const std::vector<os::Engine>* list : {&names.engines, &names.servers})
+    for (const os::Engine& known : *list)
+      if (known.console && os::CommandStem(known.name) == stem) return true;
+  return false;
+}
+
 // The engine's run, and the one place after it where the bridge looks at
 // what the game did.
 int RunEngine(const std::string& me, const Engine& engine) {
@@ -46,6 +57,9 @@ int RunEngine(const std::string& me, const Engine& engine) {
     SayAndWait(me + ": " + misread);
     return kNotStarted;
   }
+  if (IsConsoleServer(engine.program))
+    SayLine(me + ": " + os::NamePart(engine.program) +
+            " is a console server, with no picture of the game: type quit and Enter to leave it.");
   os::ChildEnd end = os::RunChild(engine.program, words);
   if (!end.started) {
     SayAndWait(me + ": could not start the engine \"" + engine.program + "\".");
@@ -101,11 +115,13 @@ int Play(const BridgeSelf& self, const std::vector<std::string>& given) {
     return RunEngine(me, engine);
   }
   if (quakeWorld) {
-    for (const char* name : names.servers) {
-      engine.program = FindInDirectories(directories, name, notOurs);
+    std::vector<const char*> lookedFor;
+    for (const os::Engine& server : names.servers) {
+      lookedFor.push_back(server.name);
+      engine.program = FindInDirectories(directories, server.name, notOurs);
       if (!engine.program.empty()) return RunEngine(me, engine);
     }
-    SayAndWait(me + ": no QuakeWorld server found to load qwprogs.dat (looked for " + Listed(names.servers) + "); " +
+    SayAndWait(me + ": no QuakeWorld server found to load qwprogs.dat (looked for " + Listed(lookedFor) + "); " +
                Replaced(names.noServer, me));
     return kNotStarted;
   }
