@@ -1,8 +1,7 @@
 #include "bridge/game_bridge.h"
 
-#include <cctype>
-
 #include "bridge/bridge_say.h"
+#include "bridge/bridge_text.h"
 #include "bridge/tool_search.h"
 #include "host/os_bridge.h"
 #include "host/os_process.h"
@@ -11,10 +10,6 @@ namespace {
 
 constexpr int kNotStarted = 127;
 
-std::string Upper(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return text;
-}
 
 std::string Replaced(std::string text, const std::string& me) {
   for (std::size_t at = text.find("{me}"); at != std::string::npos; at = text.find("{me}", at + me.size()))
@@ -26,7 +21,7 @@ std::string Replaced(std::string text, const std::string& me) {
 std::string GameDir(const std::string& quakeDir, const std::string& game) {
   if (os::IsDirectory(os::JoinPath(quakeDir, game))) return game;
   for (const std::string& name : os::DirectoryNames(quakeDir))
-    if (Upper(name) == Upper(game) && os::IsDirectory(os::JoinPath(quakeDir, name))) return name;
+    if (UpperName(name) == UpperName(game) && os::IsDirectory(os::JoinPath(quakeDir, name))) return name;
   return game;
 }
 
