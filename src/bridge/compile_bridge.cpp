@@ -1,9 +1,9 @@
 #include "bridge/compile_bridge.h"
 
-#include <cctype>
 #include <optional>
 
 #include "bridge/bridge_say.h"
+#include "bridge/bridge_text.h"
 #include "bridge/compile_wait.h"
 #include "bridge/compiler_messages.h"
 #include "bridge/listed_progs.h"
@@ -17,10 +17,6 @@ namespace {
 
 constexpr int kNotStarted = 127;
 
-std::string Upper(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return text;
-}
 
 // Control characters of a file or of a compiler's output never reach the
 // console.
@@ -51,7 +47,7 @@ KeepProgram NotOursNorBeside(const BridgeSelf& self) {
 std::string SourceList() {
   std::string list;
   for (const std::string& name : os::DirectoryNames(".")) {
-    if (Upper(name) != "PROGS.SRC" || !os::IsFile(name)) continue;
+    if (UpperName(name) != "PROGS.SRC" || !os::IsFile(name)) continue;
     if (name == "progs.src") return name;
     if (list.empty()) list = name;
   }
@@ -65,7 +61,7 @@ std::string QuakeDirAbove(std::string directory) {
     std::string parent = os::DirectoryPart(directory);
     if (parent == directory) break;
     for (const std::string& name : os::DirectoryNames(parent)) {
-      std::string upper = Upper(name);
+      std::string upper = UpperName(name);
       if (upper == "QUAKE.EXE" || upper == "ID1") return parent;
     }
     directory = parent;
@@ -104,7 +100,7 @@ std::string NoGameNote(HostDos& dos, const std::string& me, const std::string& l
   if (where.size() > inside.size() && os::SamePath(where.substr(0, inside.size()), inside)) return std::string();
   return me + ": the compiled progs went to " + Shown(AsShellNames(dos, written)) +
          ", outside every game directory of " + AsShellNames(dos, quake) + ", so no game loads them; make " +
-         Upper(list) + " name one inside a game directory, such as PROGS.DAT.";
+         UpperName(list) + " name one inside a game directory, such as PROGS.DAT.";
 }
 
 // The directory part of a DOS path, without its last backslash.
@@ -120,6 +116,12 @@ int Compile(const BridgeSelf& self, std::vector<std::string> args) {
   const std::string& me = self.me;
   KeepProgram keep = NotOursNorBeside(self);
   std::vector<std::string> path = os::PathDirectories();
+  std::vector<std::string> directories = path;
+  if (names.compilersBesideFirst) {
+    std::string quake = QuakeDirAbove(os::ResolvedPath("."));
+    directories.insert(directories.begin(), os::ResolvedPath("."));
+    if (!quake.empty()) directories.insert(directories.begin() + 1, quake);
+  }
   std::string compiler;
   std::string setting = os::Environment("TALMEX_QCC").value_or(std::string());
   if (!setting.empty()) {
@@ -130,7 +132,7 @@ int Compile(const BridgeSelf& self, std::vector<std::string> args) {
     }
   } else {
     for (const char* name : names.compilers) {
-      compiler = FindInDirectories(path, name, keep);
+      compiler = FindInDirectories(directories, name, keep);
       if (!compiler.empty()) break;
     }
     if (compiler.empty()) {

@@ -1,7 +1,6 @@
 #include "bridge/compiler_messages.h"
 
 #include <algorithm>
-#include <cctype>
 
 namespace {
 

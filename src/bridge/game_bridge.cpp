@@ -1,8 +1,7 @@
 #include "bridge/game_bridge.h"
 
-#include <cctype>
-
 #include "bridge/bridge_say.h"
+#include "bridge/bridge_text.h"
 #include "bridge/game_crash.h"
 #include "bridge/no_master.h"
 #include "bridge/tool_search.h"
@@ -13,10 +12,6 @@ namespace {
 
 constexpr int kNotStarted = 127;
 
-std::string Upper(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return text;
-}
 
 std::string Replaced(std::string text, const std::string& me) {
   for (std::size_t at = text.find("{me}"); at != std::string::npos; at = text.find("{me}", at + me.size()))
@@ -28,7 +23,7 @@ std::string Replaced(std::string text, const std::string& me) {
 std::string GameDir(const std::string& quakeDir, const std::string& game) {
   if (os::IsDirectory(os::JoinPath(quakeDir, game))) return game;
   for (const std::string& name : os::DirectoryNames(quakeDir))
-    if (Upper(name) == Upper(game) && os::IsDirectory(os::JoinPath(quakeDir, name))) return name;
+    if (UpperName(name) == UpperName(game) && os::IsDirectory(os::JoinPath(quakeDir, name))) return name;
   return game;
 }
 
@@ -38,6 +33,17 @@ struct Engine {
   std::vector<std::string> args;
   GameRun run;
 };
+
+// A dedicated server shows a console and no picture: it runs until it is
+// told "quit", which nothing on the screen would say.
+bool IsConsoleServer(const std::string& program) {
+  const os::BridgeNames& names = os::HostBridgeNames();
+  std::string stem = os::CommandStem(program);
+  for (const std::vector<os::Engine>* list : {&names.engines, &names.servers})
+    for (const os::Engine& known : *list)
+      if (known.console && os::CommandStem(known.name) == stem) return true;
+  return false;
+}
 
 // The engine's run, and the one place after it where the bridge looks at
 // what the game did: its output, kept as the screen shows it, for a QuakeC
@@ -51,6 +57,9 @@ int RunEngine(const std::string& me, const Engine& engine) {
     SayAndWait(me + ": " + misread);
     return kNotStarted;
   }
+  if (IsConsoleServer(engine.program))
+    SayLine(me + ": " + os::NamePart(engine.program) +
+            " is a console server, with no picture of the game: type quit and Enter to leave it.");
   std::string kept;
   os::ChildEnd end = os::RunChild(engine.program, words, &kept);
   if (os::StopStatus() != 0) return os::StopStatus();
@@ -113,11 +122,13 @@ int Play(const BridgeSelf& self, const std::vector<std::string>& given) {
     return RunEngine(me, engine);
   }
   if (quakeWorld) {
-    for (const char* name : names.servers) {
-      engine.program = FindInDirectories(directories, name, notOurs);
+    std::vector<const char*> lookedFor;
+    for (const os::Engine& server : names.servers) {
+      lookedFor.push_back(server.name);
+      engine.program = FindInDirectories(directories, server.name, notOurs);
       if (!engine.program.empty()) return RunEngine(me, engine);
     }
-    SayAndWait(me + ": no QuakeWorld server found to load qwprogs.dat (looked for " + Listed(names.servers) + "); " +
+    SayAndWait(me + ": no QuakeWorld server found to load qwprogs.dat (looked for " + Listed(lookedFor) + "); " +
                Replaced(names.noServer, me));
     return kNotStarted;
   }

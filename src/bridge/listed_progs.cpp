@@ -1,6 +1,7 @@
 #include "bridge/listed_progs.h"
 
-#include <cctype>
+#include "bridge/bridge_text.h"
+
 
 #include "host/os_bridge.h"
 #include "sources/listed_output.h"
@@ -9,10 +10,6 @@ namespace {
 
 struct Unreadable {};
 
-std::string Upper(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return text;
-}
 
 // The shell's services with its console left out: the reader's words for
 // the shell's screen ("Searching for .QC files....", a missing file) are
@@ -101,9 +98,9 @@ OutputFiles ListedFiles(const ListedProgs& listed) {
   OutputFiles files;
   if (!listed.hostDir) return files;
   std::size_t cut = listed.dosName.rfind('\\');
-  std::string leaf = Upper(cut == std::string::npos ? listed.dosName : listed.dosName.substr(cut + 1));
+  std::string leaf = UpperName(cut == std::string::npos ? listed.dosName : listed.dosName.substr(cut + 1));
   for (const std::string& name : os::DirectoryNames(*listed.hostDir)) {
-    if (Upper(name) != leaf) continue;
+    if (UpperName(name) != leaf) continue;
     std::string path = os::JoinPath(*listed.hostDir, name);
     std::string state = os::FileState(path);
     if (!state.empty()) files[path] = state;

@@ -1,26 +1,15 @@
 // One program that stands in for the DOS editor, compiler or game by the
 // name it is started under (EDIT.COM, QCCDOS.EXE, QUAKE.EXE) and starts the
 // user's own.
-#include <cctype>
-#include <string>
-#include <vector>
+#include "bridge/run_bridge.h"
 
 #include "bridge/bridge_say.h"
 #include "bridge/bridge_self.h"
+#include "bridge/bridge_text.h"
 #include "bridge/compile_bridge.h"
 #include "bridge/edit_bridge.h"
 #include "bridge/game_bridge.h"
-#include "bridge/run_bridge.h"
 #include "host/os_bridge.h"
-
-namespace {
-
-std::string Upper(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return text;
-}
-
-}  // namespace
 
 int RunBridge(const char* argv0, const std::vector<std::string>& args) {
   BridgeSelf self;
@@ -28,7 +17,7 @@ int RunBridge(const char* argv0, const std::vector<std::string>& args) {
   self.resolved = os::ResolvedPath(self.invoked);
   self.me = os::NamePart(self.invoked);
   os::WatchSignals();
-  std::string role = Upper(self.me);
+  std::string role = UpperName(self.me);
   if (role == "EDIT.COM") return Edit(self.me, args, TakeEditLine());
   if (role == "QCCDOS.EXE") return Compile(self, args);
   if (role == "QUAKE.EXE") return Play(self, args);

@@ -101,14 +101,19 @@ struct Engine {
   // Quakespasm and the engines made from it refuse a patch without the
   // registered data.
   bool needsRegistered;
+  // A dedicated server: a console, no picture, left with "quit".
+  bool console;
 };
 struct BridgeNames {
   std::vector<const char*> compilers;
   std::string noCompiler;  // what to do, behind "; "
+  // Compilers looked for in the patch directory and the Quake directory
+  // above it before PATH, where users put them.
+  bool compilersBesideFirst;
   std::vector<Engine> engines;
   std::string noEngine;
   std::string refusedEngine;
-  std::vector<const char*> servers;
+  std::vector<Engine> servers;
   std::string noServer;
   // Editors tried after VISUAL and EDITOR along PATH, and what to do where
   // none is found; no such words where the last one is always there.

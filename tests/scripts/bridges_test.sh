@@ -624,6 +624,25 @@ pak1 quakespasm,darkplaces -game,hello quakespasm
 - darkplaces -game,hello talmex=$tmp/each/quakespasm/quakespasm
 EOF
 
+# A console server is said before it starts, with how to leave it; a
+# client is not.
+make_fake "$tmp/console/darkplaces-server"
+make_fake "$tmp/console/mvdsv"
+while read -r engine args said; do
+  # shellcheck disable=SC2086
+  run "$quake" "$tmp/console:$sys" "${hide_games[@]}" "$quake/QUAKE.EXE" ${args//,/ }
+  want=
+  [ "$said" = said ] && want="QUAKE.EXE: $engine is a console server, with no picture of the game: type quit and Enter \
+to leave it."
+  [ "$output" = "$want" ] || fail "QUAKE.EXE starting $engine said: $output"
+  expect_status "QUAKE.EXE starting $engine" 0
+done <<'EOF'
+darkplaces-server -game,hello said
+mvdsv -game,hello,-quakeworld said
+EOF
+run "$quake" "$tmp/engines:$sys" "${hide_games[@]}" "$quake/QUAKE.EXE" -game hello
+[ -z "$output" ] || fail "QUAKE.EXE starting a client said: $output"
+
 # A link placed into another Quake directory runs there, not in tools/.
 other=$tmp/other
 mkdir -p "$other/id1"

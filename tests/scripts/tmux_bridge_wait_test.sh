@@ -142,7 +142,7 @@ keys fg
 tmx send-keys -t "$TARGET" Enter
 sleep 0.3
 keys v
-wait_text 'QCCDOS.EXE: 0 errors, 1 warning; first: w.qc line 3'
+wait_text 'QCCDOS.EXE: 0 errors, 1 warning; first: W.QC line 3'
 tmx send-keys -t "$TARGET" Enter
 expect_ended 0
 

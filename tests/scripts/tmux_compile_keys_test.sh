@@ -67,7 +67,7 @@ mkdir -p "$CASE"
 tmx new-session -d -s bridge -x 80 -y 25 "bash $(printf %q "$CASE/run.sh")" || fail "tmux new-session"
 tmx set -g status off >/dev/null
 
-summary="QCCDOS.EXE: 0 errors, 3 warnings; first: client.qc line $half_line"
+summary="QCCDOS.EXE: 0 errors, 3 warnings; first: CLIENT.QC line $half_line"
 wait_for_row "$summary"
 expect_eq "the last rows after the compile" "$(last_rows 2)" "$summary
 $KEYS_LINE"
@@ -115,7 +115,7 @@ hexkeys 0d
 wait_for_row "Enter choice:"
 keys c
 hexkeys 0d
-summary="QCCDOS.EXE: 1 error, 0 warnings; first: ai/fight.qc line 5"
+summary="QCCDOS.EXE: 1 error, 0 warnings; first: AI\\FIGHT.QC line 5"
 wait_for_row "$summary"
 expect_eq "the last rows after the failed compile" "$(last_rows 3)" "QCCDOS.EXE: fteqcc failed (exit status 1).
 $summary

@@ -148,7 +148,7 @@ std::wstring Wide(const fs::path& path) { return path.wstring(); }
 
 }  // namespace
 
-TEST_F(Bridges, CompilerIsTheFirstOfItsNamesOnPathNeverABridge) {
+TEST_F(Bridges, CompilerIsTheFirstOfItsNamesBesideThePatchOrOnPathNeverABridge) {
   struct Case {
     std::vector<std::string> files;  // dir/name; "bridge:" makes a copy of QCCDOS.EXE
     std::string expected;
@@ -158,11 +158,16 @@ TEST_F(Bridges, CompilerIsTheFirstOfItsNamesOnPathNeverABridge) {
       {{"b/gmqcc.exe"}, "prog=gmqcc.exe"},
       // Beside the bridge, or a bridge itself: either would only start a bridge again.
       {{"bin/fteqcc64.exe", "bridge:a/fteqcc.exe", "b/gmqcc.exe"}, "prog=gmqcc.exe"},
+      // Where users put it: the patch folder, and beside QUAKE.EXE, before PATH.
+      {{"quake/my patch/fteqcc.exe", "b/gmqcc.exe"}, "prog=fteqcc.exe"},
+      {{"quake/QUAKE.EXE", "quake/fteqcc.exe", "b/gmqcc.exe"}, "prog=fteqcc.exe"},
+      {{"quake/fteqcc.exe", "b/gmqcc.exe"}, "prog=gmqcc.exe"},
   };
   for (const Case& c : cases) {
     fs::remove_all(root_ / "a");
     fs::remove_all(root_ / "b");
     fs::remove_all(root_ / "bin");
+    fs::remove_all(root_ / "quake");
     fs::path bridge = Bridge("QCCDOS.EXE", root_ / "bin" / "QCCDOS.EXE");
     for (std::string file : c.files) {
       bool isBridge = file.rfind("bridge:", 0) == 0;

@@ -58,7 +58,7 @@ std::string SignalWords(int sig) {
     default: break;
   }
   // The real-time signals have numbers, no names.
-  const char* name = sig >= SIGRTMIN && sig <= SIGRTMAX ? nullptr : strsignal(sig);
+  const char* name = strsignal(sig);
   if (!name || std::strncmp(name, "Unknown", 7) == 0 || std::strncmp(name, "Real-time", 9) == 0)
     return "was stopped (signal " + std::to_string(sig) + ")";
   std::string words = name;

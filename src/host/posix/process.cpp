@@ -50,7 +50,6 @@ void ExecChild(const char* path, char* const* argv, int reportFd) {
   _exit(127);
 }
 
-
 std::optional<std::string> Environment(std::string_view name) {
   for (char** e = environ; *e; e++) {
     std::string_view entry = *e;
