@@ -45,12 +45,14 @@ crash_run() {
   echo $? >"$tmp/$name.rc"
 }
 
-# expect_said NAME LINE...: the bridge said just these lines.
+# expect_said NAME LINE...: the bridge said just these lines after its word
+# on the console server it starts.
 expect_said() {
   local name=$1 got wanted
   shift
   got=$(cat "$tmp/$name.err")
-  wanted=$(printf '%s\n' "$@")
+  wanted=$(printf '%s\n' "QUAKE.EXE: $server_name is a console server, with no picture of the game: type quit and \
+Enter to leave it." "$@")
   [ "$got" = "$wanted" ] || fail "$name: the bridge said:
 $got
 --- wanted:
