@@ -38,7 +38,7 @@ struct Engine {
 // told "quit", which nothing on the screen would say.
 bool IsConsoleServer(const std::string& program) {
   const os::BridgeNames& names = os::HostBridgeNames();
-  std::string stem = os::CommandStem(program);
+  std::string stem = ProgramStem(program);
   for (const std::vector<os::Engine>* list : {&names.engines, &names.servers})
     for (const os::Engine& known : *list)
       if (known.console && os::CommandStem(known.name) == stem) return true;
@@ -51,7 +51,7 @@ bool IsConsoleServer(const std::string& program) {
 int RunEngine(const std::string& me, const Engine& engine) {
   std::vector<std::string> words = {"-basedir", engine.quakeDir};
   words.insert(words.end(), engine.args.begin(), engine.args.end());
-  for (std::string& word : NoMasterWords(os::CommandStem(engine.program))) words.push_back(std::move(word));
+  for (std::string& word : NoMasterWords(ProgramStem(engine.program))) words.push_back(std::move(word));
   std::string misread = os::MisreadArgument(engine.program, words);
   if (!misread.empty()) {
     SayAndWait(me + ": " + misread);

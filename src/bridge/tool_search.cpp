@@ -22,3 +22,11 @@ std::string Listed(const std::vector<const char*>& names) {
   for (const char* name : names) list += (list.empty() ? "" : ", ") + std::string(name);
   return list;
 }
+
+std::string ProgramStem(const std::string& path) {
+  std::string stem = os::NamePart(path);
+  for (char& c : stem)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  if (stem.size() > 4 && stem.ends_with(".exe")) stem.resize(stem.size() - 4);
+  return stem;
+}

@@ -18,5 +18,10 @@ std::string FindInDirectories(const std::vector<std::string>& directories, const
 std::string FindNamed(const std::string& setting, const std::vector<std::string>& directories,
                       const KeepProgram& keep);
 
+// The program a path names, as the bridges' tables name programs: its file
+// name in lower case, without a trailing .exe. Unlike os::CommandStem, which
+// reads a user's setting, blanks in the path are part of it.
+std::string ProgramStem(const std::string& path);
+
 // "a, b, c".
 std::string Listed(const std::vector<const char*>& names);

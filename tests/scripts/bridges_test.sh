@@ -550,6 +550,15 @@ $tmp/vk vkquake
 $tmp/dp darkplaces
 EOF
 
+# A server found in a folder with a blank in its name is still known by its
+# own name: kept from the master servers, and said to be a console server.
+make_fake "$tmp/my games/darkplaces-server"
+run "$quake" "$tmp/my games:$sys" "${hide_games[@]}" "$quake/QUAKE.EXE" -game hello
+expect_status "QUAKE.EXE with darkplaces-server in a folder with a blank" 0
+expect_hello_started "QUAKE.EXE with darkplaces-server in a folder with a blank" darkplaces-server
+[[ $output == *"darkplaces-server is a console server"* ]] ||
+  fail "QUAKE.EXE with darkplaces-server in a folder with a blank: no word on the console server: $output"
+
 # The -game word as given when no directory matches it, or one matches exactly.
 while read -r game want; do
   run "$quake" "$tmp/engines:$sys" "${hide_games[@]}" "$quake/QUAKE.EXE" -game "$game" +map e1m1
