@@ -1,14 +1,18 @@
 #include "bridge/compile_wait.h"
 
+#include <optional>
+
 #include "bridge/bridge_say.h"
 #include "bridge/edit_bridge.h"
 #include "bridge/tool_search.h"
 #include "host/os_bridge.h"
+#include "host/os_files.h"
 #include "host/os_process.h"
 
 namespace {
 
 constexpr const char* kKeys = "E edit at the message's line, V view all output, Enter back to the menu ";
+constexpr const char* kLogName = "QCCDOS.LOG";
 // Where the messages are an old compiler's refusals of valid code.
 constexpr const char* kViewKeys = "V view all output, Enter back to the menu ";
 
@@ -34,11 +38,13 @@ void ViewOutput(const std::string& me, const std::string& output) {
     SayLine(me + ": no room for a file of the output, to show it in " + pager + ".");
     return;
   }
-  // The pager names the file it shows: the output's own name, not a
-  // temporary one.
-  std::string file = os::JoinPath(directory, "QCCDOS.LOG");
-  if (os::WriteWholeFile(file, output)) {
-    os::ChildEnd end = os::RunCommand(pager, {file});
+  // The pager names the file it shows (less in its prompt): the output's
+  // own name from its directory, not a temporary path.
+  std::string file = os::JoinPath(directory, kLogName);
+  std::optional<std::string> here = os::WorkingDirectory();
+  if (os::WriteWholeFile(file, output) && here && os::ChangeWorkingDirectory(directory) == kDosOk) {
+    os::ChildEnd end = os::RunCommand(pager, {kLogName});
+    os::ChangeWorkingDirectory(*here);
     if (!end.started) SayLine(me + ": could not start the pager \"" + pager + "\".");
   } else {
     SayLine(me + ": could not write the output to show it in " + pager + ".");
