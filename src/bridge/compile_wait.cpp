@@ -1,9 +1,12 @@
 #include "bridge/compile_wait.h"
 
+#include <optional>
+
 #include "bridge/bridge_say.h"
 #include "bridge/edit_bridge.h"
 #include "bridge/tool_search.h"
 #include "host/os_bridge.h"
+#include "host/os_files.h"
 #include "host/os_process.h"
 
 namespace {
@@ -34,11 +37,13 @@ void ViewOutput(const std::string& me, const std::string& output, const std::str
     SayLine(me + ": no room for a file of the output, to show it in " + pager + ".");
     return;
   }
-  // The pager names the file it shows: the output's own name, not a
-  // temporary one.
+  // The pager names the file it shows (less in its prompt): the output's
+  // own name from its directory, not a temporary path.
   std::string file = os::JoinPath(directory, name);
-  if (os::WriteWholeFile(file, output)) {
-    os::ChildEnd end = os::RunCommand(pager, {file});
+  std::optional<std::string> here = os::WorkingDirectory();
+  if (os::WriteWholeFile(file, output) && here && os::ChangeWorkingDirectory(directory) == kDosOk) {
+    os::ChildEnd end = os::RunCommand(pager, {name});
+    os::ChangeWorkingDirectory(*here);
     if (!end.started) SayLine(me + ": could not start the pager \"" + pager + "\".");
   } else {
     SayLine(me + ": could not write the output to show it in " + pager + ".");

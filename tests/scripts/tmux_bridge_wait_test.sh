@@ -26,10 +26,11 @@ echo 'w.qc:3: warning: w'
 [ -n "\${FAKE_SLEEP:-}" ] && sleep "\$FAKE_SLEEP"
 echo progs >progs.dat
 EOF
-# A pager that stays until it is ended, as less does; it notes the file.
+# A pager that stays until it is ended, as less does; it notes the file
+# and where it was started.
 cat >"$bin/slow-pager" <<EOF
 #!/bin/sh
-echo "\$1" >"$WORK/paged"
+echo "\$PWD|\$1" >"$WORK/paged"
 exec sleep 60
 EOF
 chmod +x "$bin/fteqcc" "$bin/slow-pager"
@@ -107,7 +108,8 @@ start_bridge hangup PAGER=slow-pager
 wait_text "$KEYS"
 keys v
 wait_for_file "$WORK/paged"
-case $(cat "$WORK/paged") in */QCCDOS.LOG) ;; *) fail "the pager was given $(cat "$WORK/paged"), not a QCCDOS.LOG" ;; esac
+# The name alone, which less shows in its prompt, in a directory of TMPDIR.
+case $(cat "$WORK/paged") in "$kept"/*"|QCCDOS.LOG") ;; *) fail "the pager was given $(cat "$WORK/paged")" ;; esac
 [ -n "$(ls -A "$kept")" ] || fail "the pager's file is not in TMPDIR"
 kill -HUP "$BRIDGE"
 kill -HUP "$BRIDGE" 2>/dev/null
