@@ -17,22 +17,6 @@ fteqcc=$(command -v fteqcc)
 server=$(PATH=/usr/games:$PATH command -v darkplaces-server)
 KEYS_LINE="E edit where the error happened, V view all output, Enter back to the menu"
 
-wait_for_row() {
-  local deadline=$(($(now_ms) + WAIT_SECONDS * 1000))
-  until tmx capture-pane -p -t "$TARGET" | sed 's/ *$//' | grep -qxF -- "$1"; do
-    [ "$(now_ms)" -gt "$deadline" ] && fail "no row [$1] on the screen"
-    sleep 0.05
-  done
-}
-wait_for_lines() {
-  local deadline=$(($(now_ms) + WAIT_SECONDS * 1000))
-  until [ -e "$1" ] && [ "$(wc -l <"$1")" -ge "$2" ]; do
-    [ "$(now_ms)" -gt "$deadline" ] && fail "$1 did not reach $2 lines: $(cat "$1" 2>/dev/null)"
-    sleep 0.05
-  done
-}
-last_rows() { tmx capture-pane -p -t "$TARGET" | sed 's/ *$//' | grep -v '^$' | tail -n "$1"; }
-
 # The crash patch in C:\QUAKE\CRASHDP\SRC, compiled there into
 # CRASHDP\progs.dat; the sources in lower case, as the list names them.
 quake=$WORK/c/QUAKE
