@@ -137,7 +137,7 @@ int Compile(const BridgeSelf& self, std::vector<std::string> args) {
     }
     if (compiler.empty()) {
       SayAndWait(me + ": no QuakeC compiler found (looked for " + Listed(names.compilers) + "); " +
-                 os::HostBridgeNames().noCompiler);
+                 names.noCompiler);
       return kNotStarted;
     }
   }
@@ -205,8 +205,9 @@ int Compile(const BridgeSelf& self, std::vector<std::string> args) {
   if (failure.empty() && !written.empty()) note = NoGameNote(dos, me, list, written);
 
   CompilerMessages messages = ReadCompilerMessages(kept);
-  std::string summary =
-      messages.named.empty() ? std::string() : me + ": " + MessagesSummary(messages, MessageFile(dos, messages.named[0].file));
+  std::string summary;
+  if (!messages.named.empty())
+    summary = me + ": " + MessagesSummary(messages, MessageFile(dos, messages.named[0].file));
   for (const std::string* line : {&failure, &old, &note, &summary})
     if (!line->empty()) SayLine(*line);
   if (os::InputIsTerminal()) {
