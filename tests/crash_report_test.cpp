@@ -53,8 +53,8 @@ TEST(CrashReport, TheRealEnginesCaptures) {
        "crash.qc:47 crash_builtin | crash.qc:66 crash_dispatch | world.qc:13 StartFrame", 3, false},
       {"darkplaces_no_lno.txt", "NULL function in server",
        "crash.qc:0 crash_nullcall | crash.qc:0 crash_dispatch | world.qc:0 StartFrame", 3, false},
-      {"darkplaces_no_file_names.txt", "NULL function in server", ":0 crash_nullcall | :0 crash_dispatch | :0 StartFrame",
-       3, true},
+      {"darkplaces_no_file_names.txt", "NULL function in server",
+       ":0 crash_nullcall | :0 crash_dispatch | :0 StartFrame", 3, true},
       {"mvdsv_nullcall.txt", "NULL function",
        "crash.qc:0 crash_nullcall | crash.qc:0 crash_dispatch | world.qc:0 StartFrame", 3, false},
       {"mvdsv_runaway.txt", "runaway loop error",
@@ -147,7 +147,8 @@ TEST(CrashReport, NoQuakeCErrorInOrdinaryOutput) {
 // pass over the output.
 TEST(CrashReport, LongOutputs) {
   std::string output;
-  for (int i = 0; i < 200000; ++i) output += "[2027-01-05 01:12:11] \033[1;35mspam line " + std::to_string(i) + "\033[m\n";
+  for (int i = 0; i < 200000; ++i)
+    output += "[2027-01-05 01:12:11] \033[1;35mspam line " + std::to_string(i) + "\033[m\n";
   output += "Host_Error: stack overflow\n";
   for (int i = 0; i < 1000; ++i) output += "    crash.qc:42 : crash_recurse : statement 1\n";
   output += "    world.qc:13 : StartFrame : statement 2\nQuake Error: Host_Error: stack overflow\n";

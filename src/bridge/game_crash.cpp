@@ -196,7 +196,8 @@ bool TellQuakeCError(const std::string& me, const GameRun& run, const std::strin
   auto tableTime = table.empty() ? std::nullopt : Written(table);
   auto progsTime = progs.empty() ? std::nullopt : Written(progs);
   bool stale = tableTime && progsTime && *tableTime < *progsTime;
-  bool anyLine = std::any_of(report.frames.begin(), report.frames.end(), [](const CrashFrame& f) { return f.line > 0; });
+  bool anyLine =
+      std::any_of(report.frames.begin(), report.frames.end(), [](const CrashFrame& f) { return f.line > 0; });
 
   HostDos dos{HostDos::ChildOfShell{}};
   std::vector<std::string> folders = ListFolders(run);

@@ -34,12 +34,14 @@ $(cat "$tmp/kind1.out")"
 touch -d '-1 hour' "$quake/CRASHDP/progs.lno"
 crash_run stale crashdp 1
 expect_said stale "QUAKE.EXE: QuakeC error in CRASH.QC, in crash_nullcall: NULL function in server" \
-  "QUAKE.EXE: PROGS.LNO is older than PROGS.DAT: the line numbers may be stale, so E opens each function where it is defined."
+  "QUAKE.EXE: PROGS.LNO is older than PROGS.DAT: the line numbers may be stale, so E opens each function where it \
+is defined."
 
 # -O1 keeps no file names: the function is found in the sources.
 crash_patch CRASHO1 nq_defs.qc progs.dat -O1
 crash_run o1 crasho1 1
 expect_said o1 "QUAKE.EXE: QuakeC error in CRASH.QC, in crash_nullcall: NULL function in server" \
-  "QUAKE.EXE: the compile kept no line numbers or file names (fteqcc leaves them out from -O1 on); compile with fteqcc's default -O0, or add -Ono-filenames, to keep them."
+  "QUAKE.EXE: the compile kept no line numbers or file names (fteqcc leaves them out from -O1 on); compile with \
+fteqcc's default -O0, or add -Ono-filenames, to keep them."
 
 finish engine_crash_darkplaces_test "darkplaces-server's QuakeC errors said with their file, line and function"

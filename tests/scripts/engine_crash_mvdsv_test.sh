@@ -41,6 +41,7 @@ elif ! grep -qF 'QuakeWorld Initialized' "$tmp/live.out"; then
 fi
 [ -f "$tmp/live.args.pid" ] && kill "$(cat "$tmp/live.args.pid")"
 wait
-grep -q 'QuakeC error' "$tmp/live.err" && fail "a QuakeC error was said after a game without one: $(cat "$tmp/live.err")"
+grep -q 'QuakeC error' "$tmp/live.err" &&
+  fail "a QuakeC error was said after a game without one: $(cat "$tmp/live.err")"
 
 finish engine_crash_mvdsv_test "mvdsv's QuakeC errors said with their file and function; its crash by a signal in words"

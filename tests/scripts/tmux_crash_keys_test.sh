@@ -37,8 +37,8 @@ port=$(python3 -c 'import socket
 s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
 s.bind(("", 0))
 print(s.getsockname()[1])')
-printf '#!/bin/sh\nexec %q -port %s +set net_address 127.0.0.1 +set net_address_ipv6 ::1 "$@" +set crash_kind "$CRASH_KIND"\n' \
-  "$server" "$port" >"$bin/darkplaces-server"
+printf '#!/bin/sh\nexec %q -port %s %s "$@" +set crash_kind "$CRASH_KIND"\n' \
+  "$server" "$port" '+set net_address 127.0.0.1 +set net_address_ipv6 ::1' >"$bin/darkplaces-server"
 printf '#!/bin/sh\nprintf "%%s\\n" "$*" >>"$EDITS"\n' >"$bin/vi"
 printf '#!/bin/sh\ncat "$1" >%q\n' "$WORK/paged" >"$bin/rec-pager"
 chmod +x "$bin/darkplaces-server" "$bin/vi" "$bin/rec-pager"
@@ -102,4 +102,5 @@ expect_eq "the editor's calls after a stack overflow" "$edits" "+42 SRC/crash.qc
 hexkeys 0d
 wait_for_file "$CASE/rc"
 
-echo "tmux_crash_keys_test: E at the error and its callers (a recursion's once), V and Enter after darkplaces-server's QuakeC error"
+echo "tmux_crash_keys_test: E at the error and its callers (a recursion's once), V and Enter after \
+darkplaces-server's QuakeC error"
