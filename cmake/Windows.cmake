@@ -46,18 +46,9 @@ if(TALMEX_TESTS)
     DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120 PROPERTIES TIMEOUT 120)
 endif()
 
-# The bridges: one program, copied under each name it acts by.
-enable_language(RC)
-add_executable(talmex_bridge tools/windows/bridge.cpp tools/windows/bridge.rc)
-target_link_libraries(talmex_bridge PRIVATE talmex_os shell32)
-# No link time in the PE header (nor so in its checksum), as for talmex.exe.
+# The bridges (CMakeLists.txt): no link time in the PE header (nor so in
+# its checksum), as for talmex.exe.
 target_link_options(talmex_bridge PRIVATE -municode -s -Wl,--no-insert-timestamp)
-set_target_properties(talmex_bridge PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bridge)
-set(TALMEX_BRIDGES EDIT.COM QCCDOS.EXE QUAKE.EXE)
-foreach(bridge ${TALMEX_BRIDGES})
-  add_custom_command(TARGET talmex_bridge POST_BUILD
-    COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:talmex_bridge> ${CMAKE_BINARY_DIR}/tools/${bridge})
-endforeach()
 
 if(TALMEX_TESTS)
   # The bridges started under Wine, with Windows stand-ins for the programs

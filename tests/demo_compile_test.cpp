@@ -26,8 +26,8 @@ struct DemoQuake {
   TalmexResult Run(const std::string& keys) {
     TalmexRun run;
     run.cwd = tree.Path("QUAKE");
-    run.drives = "C=" + tree.Root() + ";T=" + std::string(TALMEX_SOURCE_DIR) + "/tools";
-    run.path = std::string(TALMEX_SOURCE_DIR) + "/tools:/usr/local/bin:/usr/bin:/bin";
+    run.drives = "C=" + tree.Root() + ";T=" + std::string(TALMEX_TOOLS_DIR);
+    run.path = std::string(TALMEX_TOOLS_DIR) + ":/usr/local/bin:/usr/bin:/bin";
     run.args = {"molp"};
     run.input = keys;
     return RunTalmex(run);

@@ -131,7 +131,7 @@ TEST(DriveMapping, BridgesOffEveryDriveAreNamedBeforeTheMissingTool) {
   std::string bridges = tree.Path("usr/share/talmex/tools");
   std::filesystem::create_directories(bridges);
   for (const char* bridge : {"EDIT.COM", "QCCDOS.EXE", "QUAKE.EXE"}) {
-    std::filesystem::copy_file(std::string(TALMEX_SOURCE_DIR) + "/tools/" + bridge, bridges + "/" + bridge);
+    std::filesystem::copy_file(std::string(TALMEX_TOOLS_DIR) + "/" + bridge, bridges + "/" + bridge);
   }
   TalmexRun run;
   run.cwd = tree.Path("QUAKE");

@@ -7,7 +7,7 @@
 
 namespace {
 
-// The real vi behind tools/EDIT.COM, in batch mode: every name opens as a
+// The real vi behind the built EDIT.COM, in batch mode: every name opens as a
 // file, none is read as an option or an ex command ("+!touch x.qc").
 TEST(EditBridge, RealViOpensHostileNamesAsFiles) {
   if (std::system("command -v vi >/dev/null 2>&1") != 0) GTEST_SKIP() << "vi is not installed";
@@ -24,7 +24,7 @@ TEST(EditBridge, RealViOpensHostileNamesAsFiles) {
   };
   // Decided on vi alone: a bridge that fails must not pass for a vi that cannot.
   if (edit("plain.qc", "vi -e -s") != "new\n") GTEST_SKIP() << "this vi does not edit in batch mode";
-  const std::string bridge = "sh '" TALMEX_SOURCE_DIR "/tools/EDIT.COM'";
+  const std::string bridge = "'" TALMEX_TOOLS_DIR "/EDIT.COM'";
   for (const char* name : {"plain.qc", "+!touch x.qc", "-R.qc", "+1.qc", "--.qc"}) {
     EXPECT_EQ(edit(name, bridge), "new\n") << name;
   }

@@ -212,11 +212,12 @@ TEST(PatchLayouts, QuakeDirectoryAtADrivesRoot) {
 
 // A qwprogs.dat at the top of the game directory, through the real game
 // bridge: a QuakeWorld server (a stand-in for mvdsv, first on PATH) gets
-// the patch, the NetQuake engine beside it nothing.
+// the patch and the words that keep it from a master server, the NetQuake
+// engine beside it nothing.
 TEST(PatchLayouts, QuakeWorldOutputThroughTheGameBridge) {
   DosTree tree;
   AddMenuWorld(tree, {});
-  std::filesystem::copy_file(std::string(TALMEX_SOURCE_DIR) + "/tools/QUAKE.EXE", tree.Path("quake/QUAKE.EXE"),
+  std::filesystem::copy_file(std::string(TALMEX_TOOLS_DIR) + "/QUAKE.EXE", tree.Path("quake/QUAKE.EXE"),
                              std::filesystem::copy_options::overwrite_existing);
   tree.Tool("bin/mvdsv", RecorderBody(tree, "qw.log"));
   tree.Tool("bin/darkplaces", RecorderBody(tree, "nq.log"));
@@ -228,7 +229,8 @@ TEST(PatchLayouts, QuakeWorldOutputThroughTheGameBridge) {
   TalmexResult result = RunTalmex(run);
   ASSERT_EQ(result.exitCode, 0) << result.out;
   EXPECT_EQ(Calls(tree, "qw.log"),
-            (std::vector<Call>{{tree.Path("quake"), "-basedir", tree.Path("quake"), "-game", "mymod"}}))
+            (std::vector<Call>{
+                {tree.Path("quake"), "-basedir", tree.Path("quake"), "-game", "mymod", "+setmaster", "none"}}))
       << result.out;
   EXPECT_FALSE(tree.Exists("nq.log"));
 }

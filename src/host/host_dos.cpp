@@ -27,6 +27,25 @@ HostDos::HostDos(int argc, char** argv) {
   drives_.CheckPerCommand();
 }
 
+HostDos::HostDos(ChildOfShell) {
+  std::string error;
+  std::optional<std::string> mapping = os::Environment("TALMEX_DRIVES");
+  std::optional<std::string> cwd = os::WorkingDirectory();
+  mapped_ = cwd && drives_.Configure(mapping ? mapping->c_str() : nullptr, error) && drives_.StartAt(*cwd, error);
+  if (!mapped_ && cwd && mapping) {
+    drives_ = HostDrives();
+    mapped_ = drives_.Configure(nullptr, error) && drives_.StartAt(*cwd, error);
+  }
+  if (mapped_) drives_.ChangeDir(std::string_view());
+  drives_.CheckPerCommand();
+}
+
+std::optional<std::string> HostDos::HostPathOf(std::string_view dosName) {
+  HostDrives::Resolved resolved = drives_.Resolve(dosName);
+  if (resolved.status != kDosOk && resolved.status != kDosFileNotFound) return std::nullopt;
+  return resolved.hostPath;
+}
+
 void HostDos::StartConsole() {
   console_.Start();
   drives_.SetUtf8Names(os::HostNamesAreUtf8(console_.Utf8()));

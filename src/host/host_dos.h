@@ -17,6 +17,20 @@ class HostDos final : public DosServices {
   // Reads TALMEX_DRIVES and the working directory; ends the process with
   // exit code 2 and a line on stderr when they cannot be mapped.
   HostDos(int argc, char** argv);
+  // For a program the shell starts in one of its directories (a bridge):
+  // the drives of TALMEX_DRIVES as the shell has them, else the host's own
+  // where those do not hold the working directory. Never ends the process;
+  // Mapped() says whether the working directory lies on a drive.
+  struct ChildOfShell {};
+  explicit HostDos(ChildOfShell);
+  bool Mapped() const { return mapped_; }
+  // The host path a DOS name leads to, the last component as the host
+  // spells a new name where only it is missing; nothing otherwise.
+  std::optional<std::string> HostPathOf(std::string_view dosName);
+  // After a child that may have changed any directory.
+  void ChildEnded() { drives_.BeginCommand(); }
+  // A host path as the shell names it (C:\QUAKE\PROGS.DAT).
+  std::optional<std::string> DosPathOf(const std::string& hostPath) { return drives_.DosPathOf(hostPath); }
 
   DosStatus FindFirst(const ShellString& pattern, std::uint8_t mask, FileEntry& entry) override;
   DosStatus FindNext(FileEntry& entry) override;
@@ -65,4 +79,5 @@ class HostDos final : public DosServices {
   bool childMode_ = false;
   std::optional<std::string> bridgesDir_;  // looked up at the first PATH
   bool pathLengthsTold_ = false;
+  bool mapped_ = true;
 };

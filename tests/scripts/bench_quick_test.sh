@@ -12,12 +12,13 @@ if ! strace -o /dev/null true 2>/dev/null; then
   skip_all bench_quick_test "this machine does not allow tracing (ptrace)"
 fi
 # Its trees go below the test's own directory.
-if ! TMPDIR=$tmp "$source_dir/bench/run" --quick --binary "$binary" >"$tmp/table" 2>"$tmp/errors"; then
+if ! TMPDIR=$tmp "$source_dir/bench/run" --quick --binary "$binary" --bridge "${TALMEX_TOOLS_DIR:?}/QCCDOS.EXE" >"$tmp/table" 2>"$tmp/errors"; then
   fail "bench/run --quick failed: $(cat "$tmp/errors")"
 fi
 for row in '| A: "L", 40 patches | 200 |' '| B: start-up to the menu and "Q" | 300 |' \
   '| C: one menu pass (from 50) |' '| D: peak resident size of B | 300 |' '| A: the listing | 200 |' \
-  '| B: the session | 300 |' 'Reads of the patch directory in B at 300: 1 '; do
+  '| B: the session | 300 |' 'Reads of the patch directory in B at 300: 1 ' \
+  "| E: the compiler bridge's summary of 2000 warnings"; do
   grep -qF "$row" "$tmp/table" || fail "no row \"$row\" in:
 $(cat "$tmp/table")"
 done

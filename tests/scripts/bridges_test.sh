@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# The bridges in tools/ pick the right host program, hand it the arguments in
+# The built bridges pick the right host program, hand it the arguments in
 # the right directory, and say what is missing when there is nothing to run.
 set -uo pipefail
 
-tools=${TALMEX_SOURCE_DIR:?TALMEX_SOURCE_DIR is not set}/tools
+tools=${TALMEX_TOOLS_DIR:?TALMEX_TOOLS_DIR is not set}
 timeout=$(command -v timeout) || { echo "FAIL: timeout(1) is missing" >&2; exit 1; }
 source "$(dirname "${BASH_SOURCE[0]}")/check_lib.sh" || exit 1
 
@@ -174,6 +174,8 @@ done
 # After a compile, the output that PROGS.SRC names (its first word, or
 # fteqcc's #output) is said in one line when it lies in no game directory:
 # in the Quake directory itself (known by its QUAKE.EXE or id1), or outside it.
+# Its paths are the shell's, on the drives the shell hands on (C: over the
+# notes here; went is the output's path there).
 notes=$tmp/notes
 mkdir -p "$notes/quake/id1" "$notes/quake/p" "$notes/quake/mymod/src" "$notes/bare/p"
 notes_real=$(cd "$notes" && pwd -P)
@@ -182,11 +184,11 @@ bel=$'\a'
 # The fake compiler writes the output where the list names it (written).
 while IFS='|' read -r dir list went written; do
   printf '%b\r\ndefs.qc\r\n' "$list" >"$notes/$dir/PROGS.SRC"
-  FAKE_WRITE=$notes/$dir/$written run "$notes/$dir" "$tmp/all:$sys" "$tools/QCCDOS.EXE"
+  TALMEX_DRIVES=C=$notes FAKE_WRITE=$notes/$dir/$written run "$notes/$dir" "$tmp/all:$sys" "$tools/QCCDOS.EXE"
   expect_status "QCCDOS.EXE in $dir with $list" 0
   want=
-  [ -n "$went" ] && want="QCCDOS.EXE: the compiled progs went to $notes_real/$went, outside every game directory \
-of $notes_real/quake, so no game loads them; make PROGS.SRC name one inside a game directory, such as progs.dat."
+  [ -n "$went" ] && want="QCCDOS.EXE: the compiled progs went to C:\\$went, outside every game directory \
+of C:\\QUAKE, so no game loads them; make PROGS.SRC name one inside a game directory, such as PROGS.DAT."
   [ "$output" = "$want" ] || fail "QCCDOS.EXE in $dir with $list said:
 $output
 --- wanted:
@@ -196,20 +198,20 @@ done <<EOF
 quake/p|progs.dat||progs.dat
 quake/p|PROGS.DAT   // the output||PROGS.DAT
 quake/p|qwprogs.dat||qwprogs.dat
-quake/p|../progs.dat|quake/progs.dat|../progs.dat
-quake/p|..\\\\progs.dat|quake/progs.dat|../progs.dat
-quake/p|// a mod\\r\\n\\r\\n../progs.dat|quake/progs.dat|../progs.dat
-quake/p|../../progs.dat|progs.dat|../../progs.dat
-quake/p|../x${esc}]0;title\\a.dat|quake/x]0;title.dat|../x${esc}]0;title${bel}.dat
+quake/p|../progs.dat|QUAKE\\PROGS.DAT|../progs.dat
+quake/p|..\\\\progs.dat|QUAKE\\PROGS.DAT|../progs.dat
+quake/p|// a mod\\r\\n\\r\\n../progs.dat|QUAKE\\PROGS.DAT|../progs.dat
+quake/p|../../progs.dat|PROGS.DAT|../../progs.dat
+quake/p|../x${esc}]0;title\\a.dat|QUAKE\\X0TITL~1.DAT|../x${esc}]0;title${bel}.dat
 quake/mymod/src|../progs.dat||../progs.dat
-quake/mymod/src|..\\\\..\\\\progs.dat|quake/progs.dat|../../progs.dat
+quake/mymod/src|..\\\\..\\\\progs.dat|QUAKE\\PROGS.DAT|../../progs.dat
 quake/mymod/src|../../id1/progs.dat||../../id1/progs.dat
-quake/p|#output "../progs.dat"\\r\\n#includelist\\r\\nx.qc\\r\\n#endlist|quake/progs.dat|../progs.dat
-quake/p|// c\\r\\n#output\\t"../my progs.dat"  // out|quake/my progs.dat|../my progs.dat
+quake/p|#output "../progs.dat"\\r\\n#includelist\\r\\nx.qc\\r\\n#endlist|QUAKE\\PROGS.DAT|../progs.dat
+quake/p|// c\\r\\n#output\\t"../my progs.dat"  // out|QUAKE\\MYPROG~1.DAT|../my progs.dat
 quake/mymod/src|#output "../progs.dat"||../progs.dat
-quake/p|progs.dat\\r\\n#output "../progs.dat"|quake/progs.dat|../progs.dat
+quake/p|progs.dat\\r\\n#output "../progs.dat"|QUAKE\\PROGS.DAT|../progs.dat
 quake/p|progs.dat\\r\\n#output ../progs.dat||progs.dat
-quake/p|#pragma progs_dat "../progs.dat"\\r\\n../progs.dat|quake/progs.dat|../progs.dat
+quake/p|#pragma progs_dat "../progs.dat"\\r\\n../progs.dat|QUAKE\\PROGS.DAT|../progs.dat
 quake/p|#includelist\\r\\n../progs.dat\\r\\n#endlist||progs.dat
 quake/p|#include "defs.qc"||progs.dat
 bare/p|../progs.dat||../progs.dat
@@ -218,9 +220,9 @@ EOF
 rm -r "$notes/quake/id1"
 : >"$notes/quake/Quake.Exe"
 printf '../progs.dat\r\n' >"$notes/quake/p/PROGS.SRC"
-FAKE_WRITE=$notes/quake/progs.dat run "$notes/quake/p" "$tmp/all:$sys" "$tools/QCCDOS.EXE"
+TALMEX_DRIVES=C=$notes FAKE_WRITE=$notes/quake/progs.dat run "$notes/quake/p" "$tmp/all:$sys" "$tools/QCCDOS.EXE"
 case $output in
-  "QCCDOS.EXE: the compiled progs went to $notes_real/quake/progs.dat, outside every game directory of $notes_real/quake,"*) ;;
+  "QCCDOS.EXE: the compiled progs went to C:\QUAKE\PROGS.DAT, outside every game directory of C:\QUAKE,"*) ;;
   *) fail "QCCDOS.EXE beside a Quake.Exe said: $output" ;;
 esac
 FAKE_STATUS=2 run "$notes/quake/p" "$tmp/all:$sys" "$tools/QCCDOS.EXE"
@@ -301,17 +303,20 @@ while IFS='|' read -r list writes said; do
     [ -z "$output" ] || fail "$what said: $output"
   fi
 done <<'EOF'
-progs.dat||progs.dat
+progs.dat||PROGS.DAT
 progs.dat|progs.dat|
-// out\r\n\r\nsub/X.DAT|progs.dat|sub\X.DAT
+// out\r\n\r\nsub/X.DAT|progs.dat|SUB\X.DAT
 sub\\x.dat|sub/x.dat|
-#pragma PROGS_DAT "sub/p.dat"|progs.dat|sub\p.dat
+#pragma PROGS_DAT "sub/p.dat"|progs.dat|SUB\P.DAT
 #include "defs.qc"\r\n#output "sub\\o.dat"|sub/o.dat|
-#includelist\r\nsub/x.dat\r\n#endlist||progs.dat
+#includelist\r\nsub/x.dat\r\n#endlist||PROGS.DAT
+sub/c.dat\rdefs.qc\r|sub/c.dat|
+sub/c.dat\rdefs.qc\r||SUB\C.DAT
 EOF
 rm "$written/PROGS.SRC"
 
-# A compiler killed by a signal is said in words; its status comes back.
+# A compiler killed by a signal is said in words, a real-time one by its
+# number; its status comes back.
 while read -r signal words; do
   FAKE_SIGNAL=$signal FAKE_WRITE=$written/progs.dat run "$written" "$tmp/all:$sys" "$tools/QCCDOS.EXE"
   [ "$output" = "QCCDOS.EXE: fteqcc $words." ] || fail "QCCDOS.EXE after SIG$signal said: $output"
@@ -323,6 +328,8 @@ FPE crashed (floating point exception)
 BUS crashed (bus error)
 ILL crashed (illegal instruction)
 KILL was stopped (killed)
+USR1 was stopped (user defined signal 1)
+34 was stopped (signal 34)
 EOF
 
 # The compiler's messages on a pipe: all of them, then one summary line of
@@ -341,6 +348,10 @@ done <<'EOF'
 1|a.qc:12: warning: w\nai/fight.qc:40: error: expected ;, found }\nb.qc:2: error: e|2 errors, 1 warning; first: ai/fight.qc line 40
 1|in function broken (line 65),\nclient.qc:69: error: expected ;\nError in client.qc on line 72|1 error, 0 warnings; first: client.qc line 69
 1|Error in my world.qc on line 7|1 error, 0 warnings; first: my world.qc line 7
+1|Error in a.qc on line 7\nError in b.qc on line 9|1 error, 0 warnings; first: a.qc line 7
+0|a.qc:1: warning: w\nnote: suppressed 44 more warnings\nDone. 54 warnings|0 errors, 54 warnings (1 shown); first: a.qc line 1
+0|a.qc:1: warning: w\nb.qc:2: warning: v\n16 warnings|0 errors, 16 warnings (2 shown); first: a.qc line 1
+1|a.qc:1: error: e\n3 errors, 5 warnings|3 errors (1 shown), 5 warnings (0 shown); first: a.qc line 1
 1|w.qc:13:5: error: missing semicolon\nw.qc:2:1: warning: unused variable `x` [-Wunused-variable]|1 error, 1 warning; first: w.qc line 13
 1|C:\\quake\\w.qc(13) : error: e|1 error, 0 warnings; first: C:\quake\w.qc line 13
 0|Compile Complete\n0 warnings|
@@ -410,7 +421,7 @@ arg=$patch/-abs.qc"
 # A line from the compiler bridge reaches the editor in the form it takes;
 # an editor of unknown form gets the file alone, and a name that looks like
 # an option stays a file name.
-for editor in nano vi vim nvim emacs micro joe mcedit code subl notepad++ ed; do
+for editor in nano vi vim nvim emacs micro joe mcedit code subl notepad++ ed kate kwrite gedit pico kak ne; do
   make_fake "$tmp/lines/$editor"
 done
 while IFS='|' read -r visual file args; do
@@ -432,11 +443,29 @@ code|w.qc|-g,w.qc:13
 subl|w.qc|w.qc:13
 notepad++|w.qc|-n13,w.qc
 ed|w.qc|w.qc
+kate|w.qc|-l,13,w.qc
+kwrite|w.qc|-l,13,w.qc
+gedit|w.qc|+13,w.qc
+pico|w.qc|+13,w.qc
+kak|w.qc|+13,w.qc
+ne|w.qc|+13,w.qc
 EOF
-TALMEX_EDIT_LINE='1;x' VISUAL=vi run "$patch" "$tmp/lines:$sys" "$tools/EDIT.COM" w.qc
-expect_record "EDIT.COM with a line that is no number" "prog=vi
-cwd=$patch_real
-arg=w.qc"
+# No line, or one that is no line number: the file alone; several files
+# get no line, which would name only one of them.
+while IFS='|' read -r line files args; do
+  want="prog=vi
+cwd=$patch_real"
+  for arg in ${args//,/ }; do want+=$'\n'"arg=$arg"; done
+  # shellcheck disable=SC2086
+  TALMEX_EDIT_LINE=$line VISUAL=vi run "$patch" "$tmp/lines:$sys" "$tools/EDIT.COM" ${files//,/ }
+  expect_record "EDIT.COM with TALMEX_EDIT_LINE='$line' and $files" "$want"
+done <<'EOF'
+1;x|w.qc|w.qc
+0|w.qc|w.qc
+00|w.qc|w.qc
+13|a.qc,b.qc|a.qc,b.qc
+|w.qc|w.qc
+EOF
 
 FAKE_STATUS=1 VISUAL=plain-editor run "$patch" "$tmp/ed:$sys" "$tools/EDIT.COM" progs.src
 expect_status "EDIT.COM after the editor failed" 1
@@ -459,13 +488,22 @@ make_fake "$tmp/vk/fteqw"
 
 # expect_hello_started WHAT PROGRAM: the last run started PROGRAM on the
 # patch HELLO of the Quake directory, with nothing else.
+# The words behind the others that keep a server from announcing itself to
+# a public master, by the program's name.
+no_master_words() {
+  case $1 in
+    darkplaces* | fteqw*) printf '\narg=+set\narg=sv_public\narg=0' ;;
+    mvdsv) printf '\narg=+setmaster\narg=none' ;;
+  esac
+}
+
 expect_hello_started() {
   expect_record "$1" "prog=$2
 cwd=$quake_real
 arg=-basedir
 arg=$quake_real
 arg=-game
-arg=HELLO"
+arg=HELLO$(no_master_words "$2")"
 }
 
 # in_games DIR COMMAND...: COMMAND with DIR seen as /usr/games, in a mount
@@ -511,6 +549,15 @@ $tmp/engines quakespasm
 $tmp/vk vkquake
 $tmp/dp darkplaces
 EOF
+
+# A server found in a folder with a blank in its name is still known by its
+# own name: kept from the master servers, and said to be a console server.
+make_fake "$tmp/my games/darkplaces-server"
+run "$quake" "$tmp/my games:$sys" "${hide_games[@]}" "$quake/QUAKE.EXE" -game hello
+expect_status "QUAKE.EXE with darkplaces-server in a folder with a blank" 0
+expect_hello_started "QUAKE.EXE with darkplaces-server in a folder with a blank" darkplaces-server
+[[ $output == *"darkplaces-server is a console server"* ]] ||
+  fail "QUAKE.EXE with darkplaces-server in a folder with a blank: no word on the console server: $output"
 
 # The -game word as given when no directory matches it, or one matches exactly.
 while read -r game want; do
@@ -585,6 +632,25 @@ pak1 quakespasm,darkplaces -game,hello quakespasm
 - quakespasm,darkplaces -game,hello talmex=my-engine
 - darkplaces -game,hello talmex=$tmp/each/quakespasm/quakespasm
 EOF
+
+# A console server is said before it starts, with how to leave it; a
+# client is not.
+make_fake "$tmp/console/darkplaces-server"
+make_fake "$tmp/console/mvdsv"
+while read -r engine args said; do
+  # shellcheck disable=SC2086
+  run "$quake" "$tmp/console:$sys" "${hide_games[@]}" "$quake/QUAKE.EXE" ${args//,/ }
+  want=
+  [ "$said" = said ] && want="QUAKE.EXE: $engine is a console server, with no picture of the game: type quit and Enter \
+to leave it."
+  [ "$output" = "$want" ] || fail "QUAKE.EXE starting $engine said: $output"
+  expect_status "QUAKE.EXE starting $engine" 0
+done <<'EOF'
+darkplaces-server -game,hello said
+mvdsv -game,hello,-quakeworld said
+EOF
+run "$quake" "$tmp/engines:$sys" "${hide_games[@]}" "$quake/QUAKE.EXE" -game hello
+[ -z "$output" ] || fail "QUAKE.EXE starting a client said: $output"
 
 # A link placed into another Quake directory runs there, not in tools/.
 other=$tmp/other
@@ -678,7 +744,7 @@ cwd=$shareware_real
 arg=-basedir
 arg=$shareware_real
 arg=-game
-arg=hello"
+arg=hello$(no_master_words darkplaces-server)"
 else
   skip "QUAKE.EXE with an engine in /usr/games" "no /usr/games, or no mount namespace (unshare -rm) here"
 fi
@@ -747,11 +813,20 @@ if script=$(command -v script); then
     *"QCCDOS.EXE: 0 errors, 1 warning; first: w.qc line 3"*"$keys_line"*) ;;
     *) fail "QCCDOS.EXE after warnings on a terminal did not show the summary and the keys: $output" ;;
   esac
-  compile_on_terminal 'w.qc:3: warning: w' 2 < <(sleep 4) >/dev/null 2>&1
+  # Ended in its wait by the terminal's end, it leaves nothing behind: the
+  # bridge's pid is noted, and its end awaited, not a time.
+  rm -f "$tmp/bridge.pid"
+  (cd "$written" && TMPDIR=$tmp/kept FAKE_LOG=$tmp/log FAKE_WRITE=$written/progs.dat FAKE_SAY='w.qc:3: warning: w' \
+    PATH=$tmp/all:$sys "$timeout" 2 "$script" -qec "sh -c 'echo \$\$ >$tmp/bridge.pid; exec $tools/QCCDOS.EXE'" \
+    /dev/null) < <(sleep 4) >/dev/null 2>&1
   status=$?
   [ "$status" -eq 124 ] || fail "QCCDOS.EXE after warnings on a terminal did not wait (exit status $status)"
-  # Ended in its wait by the terminal's end, it leaves nothing behind.
-  sleep 0.5
+  if [ -s "$tmp/bridge.pid" ]; then
+    for _ in $(seq 200); do kill -0 "$(cat "$tmp/bridge.pid")" 2>/dev/null || break; sleep 0.05; done
+    ! kill -0 "$(cat "$tmp/bridge.pid")" 2>/dev/null || fail "QCCDOS.EXE runs on after its terminal ended"
+  else
+    fail "QCCDOS.EXE on a terminal never started"
+  fi
   [ -z "$(ls -A "$tmp/kept")" ] || fail "QCCDOS.EXE ended in its wait left its kept output: $(ls -A "$tmp/kept")"
   output=$(compile_on_terminal 'Compile Complete' 3 < <(sleep 5) 2>&1)
   status=$?

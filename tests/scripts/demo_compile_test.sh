@@ -5,14 +5,16 @@
 set -uo pipefail
 
 source_dir=${TALMEX_SOURCE_DIR:?TALMEX_SOURCE_DIR is not set}
-bridge=$source_dir/tools/QCCDOS.EXE
+bridge=$TALMEX_TOOLS_DIR/QCCDOS.EXE
 source "$(dirname "${BASH_SOURCE[0]}")/check_lib.sh" || exit 1
 fteqcc=$(command -v fteqcc) || skip_all demo_compile_test "fteqcc is not installed (scripts/setup installs it)"
 
 # compile DIR: the bridge in DIR, fteqcc's directory alone on PATH besides
-# the basics, no terminal; sets $status and $output.
+# the basics, no terminal, the test's directory as the shell's drive C:;
+# sets $status and $output.
 compile() {
-  output=$(cd "$1" && PATH="$(dirname "$fteqcc"):/usr/bin:/bin" timeout 60 "$bridge" 2>&1 </dev/null)
+  output=$(cd "$1" && TALMEX_DRIVES=C=$tmp PATH="$(dirname "$fteqcc"):/usr/bin:/bin" timeout 60 "$bridge" 2>&1 \
+    </dev/null)
   status=$?
 }
 
@@ -83,7 +85,7 @@ $output"
   grep -qxF -- "QCCDOS.EXE: fteqcc failed (exit status $status)." <<<"$output" || fail "the failure was not said:
 $output"
   case $output in
-    *$'\n'"QCCDOS.EXE: 1 error, 0 warnings; first: client.qc line "*) ;;
+    *$'\n'"QCCDOS.EXE: 1 error, 0 warnings; first: CLIENT.QC line "*) ;;
     *) fail "no summary of fteqcc's error:
 $output" ;;
   esac
@@ -92,7 +94,7 @@ $output" ;;
 fi
 
 # An output whose folder is missing: fteqcc ends with 0 without writing it,
-# and the bridge says so and fails.
+# and the bridge names the missing folder and fails.
 missing=$tmp/missing
 cp -R "$source_dir/demo/hello" "$missing"
 {
@@ -102,7 +104,7 @@ cp -R "$source_dir/demo/hello" "$missing"
 compile "$missing"
 [ "$status" -eq 1 ] || fail "a compile into a missing folder ended with $status:
 $output"
-grep -qxF "QCCDOS.EXE: fteqcc ended without writing ..\qsrc\ctf\progs.dat." <<<"$output" ||
+grep -qxF "QCCDOS.EXE: ..\QSRC\CTF does not exist: fteqcc could not write ..\QSRC\CTF\PROGS.DAT." <<<"$output" ||
   fail "the output that was not written was not said:
 $output"
 
@@ -120,9 +122,8 @@ compile "$quake/mod"
 [ "$status" -eq 0 ] || fail "the patch with ../progs.dat did not compile: $output"
 [ -s "$quake/progs.dat" ] || fail "no progs.dat in the Quake directory: $(ls "$quake")"
 [ -z "$(progs_dat "$quake/mod")" ] || fail "a PROGS.DAT in the patch directory: $(ls "$quake/mod")"
-quake_real=$(cd "$quake" && pwd -P)
-note="QCCDOS.EXE: the compiled progs went to $quake_real/progs.dat, outside every game directory of \
-$quake_real, so no game loads them; make PROGS.SRC name one inside a game directory, such as progs.dat."
+note="QCCDOS.EXE: the compiled progs went to C:\\QUAKE\\PROGS.DAT, outside every game directory of C:\\QUAKE, \
+so no game loads them; make PROGS.SRC name one inside a game directory, such as PROGS.DAT."
 grep -qxF -- "$note" <<<"$output" || fail "the bridge did not say where the output went:
 $output
 --- wanted the line:
@@ -139,13 +140,20 @@ compile "$quake/mymod/src"
 $output"
 if script=$(command -v script); then
   on_terminal() {
-    (cd "$quake/mod" && PATH="$(dirname "$fteqcc"):/usr/bin:/bin" timeout "$1" "$script" -qec "$bridge" /dev/null)
+    (cd "$quake/mod" && TALMEX_DRIVES=C=$tmp PATH="$(dirname "$fteqcc"):/usr/bin:/bin" timeout "$1" "$script" -qec \
+      "$bridge" /dev/null)
   }
   output=$(printf '\n' | on_terminal 60 2>&1)
   status=$?
   [ "$status" -eq 0 ] || fail "the compile on a terminal ended with $status: $output"
-  grep -qF "$note" <<<"$output" && grep -qF "Press Enter to return..." <<<"$output" ||
+  # On the screen the note is broken between words at 80 columns, a path
+  # after a slash; put back together, it is the line.
+  rows=$(tr -d '\r' <<<"$output")
+  joined=$(awk '{ out = out == "" ? $0 : out ~ /[\/\\]$/ ? out $0 : out " " $0 } END { print out }' <<<"$rows")
+  grep -qF "$note" <<<"$joined" && grep -qF "Press Enter to return..." <<<"$output" ||
     fail "on a terminal the bridge did not show the note and ask for Enter: $output"
+  wide=$(awk 'length($0) > 80' <<<"$rows")
+  [ -z "$wide" ] || fail "on a terminal the bridge wrote rows wider than 80 columns: $wide"
   on_terminal 5 < <(sleep 8) >/dev/null 2>&1
   status=$?
   [ "$status" -eq 124 ] || fail "on a terminal the bridge did not wait for Enter after the note ($status)"

@@ -10,9 +10,9 @@ source_dir=${TALMEX_SOURCE_DIR:?TALMEX_SOURCE_DIR is not set}
 source "$(dirname "${BASH_SOURCE[0]}")/check_lib.sh" || exit 1
 
 root=$tmp/a-checkout-in-a-deep-directory/of-someones-home-with-long-names/zorvane-source-tree
-mkdir -p "$root/scripts" "$root/tools" "$root/demo" "$root/build" "$tmp/bin"
+mkdir -p "$root/scripts" "$root/demo" "$root/build/tools" "$tmp/bin"
 cp "$source_dir/scripts/demo" "$source_dir/scripts/tiny_bsp.py" "$root/scripts/"
-cp "$source_dir/tools/QUAKE.EXE" "$root/tools/"
+cp "$TALMEX_TOOLS_DIR/QUAKE.EXE" "$root/build/tools/"
 cp -R "$source_dir/demo/hello" "$source_dir/demo/arena" "$root/demo/"
 printf '#!/bin/sh\nexit 0\n' >"$tmp/bin/cmake"
 printf '#!/bin/sh\nexit 0\n' >"$tmp/bin/fteqcc"

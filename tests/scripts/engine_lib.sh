@@ -65,8 +65,8 @@ size=$(stat -c %s "$tmp/tiny.bsp")
 c=$tmp/c
 quake=$c/QUAKE
 mkdir -p "$c/TOOLS" "$quake/id1" "$tmp/home"
-cp "$source_dir/tools/QCCDOS.EXE" "$source_dir/tools/EDIT.COM" "$c/TOOLS/"
-cp "$source_dir/tools/QUAKE.EXE" "$quake/QUAKE.EXE"
+cp "$TALMEX_TOOLS_DIR/QCCDOS.EXE" "$TALMEX_TOOLS_DIR/EDIT.COM" "$c/TOOLS/"
+cp "$TALMEX_TOOLS_DIR/QUAKE.EXE" "$quake/QUAKE.EXE"
 quake_real=$(cd "$quake" && pwd -P)
 
 # play NAME ANSWER: talmex in QUAKE, ANSWER at the patch prompt, then "C"

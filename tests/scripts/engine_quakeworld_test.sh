@@ -13,60 +13,10 @@ src=$quake/MYMOD/SRC
 mkdir -p "$src" "$quake/MYMOD/maps"
 cp "$tmp/tiny.bsp" "$quake/MYMOD/maps/start.bsp"
 printf '../qwprogs.dat\r\ndefs.qc\r\nworld.qc\r\n' >"$src/PROGS.SRC"
-# The globals and fields a QuakeWorld server lays out, in its order: with
-# any other layout it refuses the progs.
-cat >"$src/defs.qc" <<'QC'
-entity self, other, world;
-float time, frametime;
-entity newmis;
-float force_retouch;
-string mapname;
-float serverflags, total_secrets, total_monsters, found_secrets, killed_monsters;
-float parm1, parm2, parm3, parm4, parm5, parm6, parm7, parm8;
-float parm9, parm10, parm11, parm12, parm13, parm14, parm15, parm16;
-vector v_forward, v_up, v_right;
-float trace_allsolid, trace_startsolid, trace_fraction;
-vector trace_endpos, trace_plane_normal;
-float trace_plane_dist;
-entity trace_ent;
-float trace_inopen, trace_inwater;
-entity msg_entity;
-void() main, StartFrame, PlayerPreThink, PlayerPostThink, ClientKill, ClientConnect, PutClientInServer,
-  ClientDisconnect, SetNewParms, SetChangeParms;
-void end_sys_globals;
-
-.float modelindex;
-.vector absmin, absmax;
-.float ltime, lastruntime, movetype, solid;
-.vector origin, oldorigin, velocity, angles, avelocity;
-.string classname, model;
-.float frame, skin, effects;
-.vector mins, maxs, size;
-.void() touch, use, think, blocked;
-.float nextthink;
-.entity groundentity;
-.float health, frags, weapon;
-.string weaponmodel;
-.float weaponframe, currentammo, ammo_shells, ammo_nails, ammo_rockets, ammo_cells, items, takedamage;
-.entity chain;
-.float deadflag;
-.vector view_ofs;
-.float button0, button1, button2, impulse, fixangle;
-.vector v_angle;
-.string netname;
-.entity enemy;
-.float flags, colormap, team, max_health, teleport_time, armortype, armorvalue, waterlevel, watertype, ideal_yaw,
-  yaw_speed;
-.entity aiment, goalentity;
-.float spawnflags;
-.string target, targetname;
-.float dmg_take, dmg_save;
-.entity dmg_inflictor, owner;
-.vector movedir;
-.string message;
-.float sounds;
-.string noise, noise1, noise2, noise3;
-void end_sys_fields;
+# The globals and fields a QuakeWorld server lays out (the crash patch's),
+# then the builtins this patch calls.
+cp "$source_dir/tests/fixtures/qc_crash/qw_defs.qc" "$src/defs.qc"
+cat >>"$src/defs.qc" <<'QC'
 
 string(string s) precache_model = #20;
 void(float level, string s) bprint = #23;
@@ -99,7 +49,8 @@ $(last_lines qw)"
 [ "$(head -c 8 "$quake/MYMOD/qwprogs.dat" 2>/dev/null | od -An -tu4 | tr -s ' ')" = " 6 54730" ] ||
   fail "\"C\" wrote no QuakeWorld progs (version 6, CRC 54730) into MYMOD/qwprogs.dat: $(ls -R "$quake/MYMOD")"
 args=$(cat "$tmp/qw.log.args" 2>/dev/null)
-expected=$(printf '%s\n' -basedir "$quake_real" -game MYMOD)
+# Never announced to a master server, whatever server.cfg sets.
+expected=$(printf '%s\n' -basedir "$quake_real" -game MYMOD +setmaster none)
 [ "$args" = "$expected" ] || fail "mvdsv was given:
 $args
 --- wanted:

@@ -26,8 +26,8 @@ done
 
 # The installed bridges are the bridges, byte for byte.
 for bridge in EDIT.COM QCCDOS.EXE QUAKE.EXE; do
-  cmp -s "$root/share/talmex/tools/$bridge" "${TALMEX_SOURCE_DIR:?}/tools/$bridge" ||
-    fail "the installed $bridge differs from tools/$bridge"
+  cmp -s "$root/share/talmex/tools/$bridge" "${TALMEX_TOOLS_DIR:?}/$bridge" ||
+    fail "the installed $bridge differs from the built one"
 done
 
 # The manual page formats without warnings and covers what a user looks for.

@@ -131,9 +131,10 @@ while read -r mode entry; do
 $(cat "$tmp/contents")"
 done <<'ENTRIES'
 -rwxr-xr-x usr/bin/talmex
--rwxr-xr-x usr/share/talmex/tools/EDIT.COM
--rwxr-xr-x usr/share/talmex/tools/QCCDOS.EXE
--rwxr-xr-x usr/share/talmex/tools/QUAKE.EXE
+-rwxr-xr-x usr/libexec/talmex/talmex-bridge
+lrwxrwxrwx usr/share/talmex/tools/EDIT.COM -> ../../../libexec/talmex/talmex-bridge
+lrwxrwxrwx usr/share/talmex/tools/QCCDOS.EXE -> ../../../libexec/talmex/talmex-bridge
+lrwxrwxrwx usr/share/talmex/tools/QUAKE.EXE -> ../../../libexec/talmex/talmex-bridge
 -rw-r--r-- usr/share/man/man1/talmex.1.gz
 -rw-r--r-- usr/share/doc/zorvane/copyright
 -rw-r--r-- usr/share/doc/zorvane/changelog.Debian.gz

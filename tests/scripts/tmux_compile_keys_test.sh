@@ -13,27 +13,6 @@ if ! fteqcc=$(command -v fteqcc); then
 fi
 KEYS_LINE="E edit at the message's line, V view all output, Enter back to the menu"
 
-# wait_for_row TEXT: until a row of the screen is TEXT, trailing blanks aside.
-wait_for_row() {
-  local deadline=$(($(now_ms) + WAIT_SECONDS * 1000))
-  until tmx capture-pane -p -t "$TARGET" | sed 's/ *$//' | grep -qxF -- "$1"; do
-    [ "$(now_ms)" -gt "$deadline" ] && fail "no row [$1] on the screen"
-    sleep 0.05
-  done
-}
-
-# wait_for_lines FILE N: until FILE has N lines.
-wait_for_lines() {
-  local deadline=$(($(now_ms) + WAIT_SECONDS * 1000))
-  until [ -e "$1" ] && [ "$(wc -l <"$1")" -ge "$2" ]; do
-    [ "$(now_ms)" -gt "$deadline" ] && fail "$1 did not reach $2 lines: $(cat "$1" 2>/dev/null)"
-    sleep 0.05
-  done
-}
-
-# The last rows of the screen that hold anything, from the bottom up to N.
-last_rows() { tmx capture-pane -p -t "$TARGET" | sed 's/ *$//' | grep -v '^$' | tail -n "$1"; }
-
 # A recording editor under a name whose line form EDIT.COM knows, and a
 # recording pager that keeps a copy of what it was shown.
 bin=$WORK/bin
@@ -60,14 +39,14 @@ mkdir -p "$CASE"
 {
   printf 'cd %q || exit 99\n' "$patch"
   printf 'env -i TERM="$TERM" LC_ALL=C.UTF-8 HOME=%q PATH=%q VISUAL=vi PAGER=rec-pager %q\n' \
-    "$WORK" "$bin:$(dirname "$fteqcc"):/usr/bin:/bin" "$source_dir/tools/QCCDOS.EXE"
+    "$WORK" "$bin:$(dirname "$fteqcc"):/usr/bin:/bin" "$TALMEX_TOOLS_DIR/QCCDOS.EXE"
   printf 'echo $? >%q\n' "$CASE/rc"
   echo 'exec sleep 3600'
 } >"$CASE/run.sh"
 tmx new-session -d -s bridge -x 80 -y 25 "bash $(printf %q "$CASE/run.sh")" || fail "tmux new-session"
 tmx set -g status off >/dev/null
 
-summary="QCCDOS.EXE: 0 errors, 3 warnings; first: client.qc line $half_line"
+summary="QCCDOS.EXE: 0 errors, 3 warnings; first: CLIENT.QC line $half_line"
 wait_for_row "$summary"
 expect_eq "the last rows after the compile" "$(last_rows 2)" "$summary
 $KEYS_LINE"
@@ -98,7 +77,7 @@ expect_eq "the bridge's exit status" "$(cat "$CASE/rc")" 0
 # --- Through talmex: "C" on a patch whose error lies in ai/fight.qc, then
 # E opens it at the error's line with the editor EDIT.COM chooses (nano).
 make_drive
-cp "$source_dir/tools/QCCDOS.EXE" "$source_dir/tools/EDIT.COM" "$WORK/c/TOOLS/"
+cp "$TALMEX_TOOLS_DIR/QCCDOS.EXE" "$TALMEX_TOOLS_DIR/EDIT.COM" "$WORK/c/TOOLS/"
 printf '#!/bin/sh\nprintf "%%s|%%s\\n" "$PWD" "$*" >>%q\n' "$WORK/nano.log" >"$WORK/c/TOOLS/nano"
 chmod +x "$WORK/c/TOOLS/nano"
 mod=$WORK/c/QUAKE/MOD
@@ -115,7 +94,7 @@ hexkeys 0d
 wait_for_row "Enter choice:"
 keys c
 hexkeys 0d
-summary="QCCDOS.EXE: 1 error, 0 warnings; first: ai/fight.qc line 5"
+summary="QCCDOS.EXE: 1 error, 0 warnings; first: AI\\FIGHT.QC line 5"
 wait_for_row "$summary"
 expect_eq "the last rows after the failed compile" "$(last_rows 3)" "QCCDOS.EXE: fteqcc failed (exit status 1).
 $summary

@@ -191,6 +191,27 @@ history_rows() {
   [ "$n" -gt 0 ] && tmx capture-pane -p -t "$TARGET" -S "-$n" -E -1
 }
 
+# wait_for_row TEXT: until a row of the screen is TEXT, trailing blanks aside.
+wait_for_row() {
+  local deadline=$(($(now_ms) + WAIT_SECONDS * 1000))
+  until tmx capture-pane -p -t "$TARGET" | sed 's/ *$//' | grep -qxF -- "$1"; do
+    [ "$(now_ms)" -gt "$deadline" ] && fail "no row [$1] on the screen"
+    sleep 0.05
+  done
+}
+
+# wait_for_lines FILE N: until FILE has N lines.
+wait_for_lines() {
+  local deadline=$(($(now_ms) + WAIT_SECONDS * 1000))
+  until [ -e "$1" ] && [ "$(wc -l <"$1")" -ge "$2" ]; do
+    [ "$(now_ms)" -gt "$deadline" ] && fail "$1 did not reach $2 lines: $(cat "$1" 2>/dev/null)"
+    sleep 0.05
+  done
+}
+
+# The last rows of the screen that hold anything, from the bottom up to N.
+last_rows() { tmx capture-pane -p -t "$TARGET" | sed 's/ *$//' | grep -v '^$' | tail -n "$1"; }
+
 wait_for_file() {
   local deadline=$(($(now_ms) + WAIT_SECONDS * 1000))
   until [ -e "$1" ]; do

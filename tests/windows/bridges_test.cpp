@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -49,7 +50,7 @@ class Bridges : public ::testing::Test {
     env[L"PATH"] = env[L"PATH"].empty() ? system : env[L"PATH"] + L";" + system;
     env[L"FAKE_LOG"] = (root_ / "log").wstring();
     for (const wchar_t* name : {L"PATH", L"VISUAL", L"EDITOR", L"TALMEX_QCC", L"TALMEX_ENGINE", L"FAKE_LOG", L"FAKE_STATUS",
-                                L"FAKE_SAY", L"FAKE_WRITE", L"TALMEX_EDIT_LINE"})
+                                L"FAKE_SAY", L"FAKE_WRITE", L"TALMEX_EDIT_LINE", L"TALMEX_DRIVES"})
       SetEnvironmentVariableW(name, env.count(name) ? env[name].c_str() : nullptr);
     fs::remove(root_ / "log");
 
@@ -147,7 +148,7 @@ std::wstring Wide(const fs::path& path) { return path.wstring(); }
 
 }  // namespace
 
-TEST_F(Bridges, CompilerIsTheFirstOfItsNamesOnPathNeverABridge) {
+TEST_F(Bridges, CompilerIsTheFirstOfItsNamesBesideThePatchOrOnPathNeverABridge) {
   struct Case {
     std::vector<std::string> files;  // dir/name; "bridge:" makes a copy of QCCDOS.EXE
     std::string expected;
@@ -157,11 +158,16 @@ TEST_F(Bridges, CompilerIsTheFirstOfItsNamesOnPathNeverABridge) {
       {{"b/gmqcc.exe"}, "prog=gmqcc.exe"},
       // Beside the bridge, or a bridge itself: either would only start a bridge again.
       {{"bin/fteqcc64.exe", "bridge:a/fteqcc.exe", "b/gmqcc.exe"}, "prog=gmqcc.exe"},
+      // Where users put it: the patch folder, and beside QUAKE.EXE, before PATH.
+      {{"quake/my patch/fteqcc.exe", "b/gmqcc.exe"}, "prog=fteqcc.exe"},
+      {{"quake/QUAKE.EXE", "quake/fteqcc.exe", "b/gmqcc.exe"}, "prog=fteqcc.exe"},
+      {{"quake/fteqcc.exe", "b/gmqcc.exe"}, "prog=gmqcc.exe"},
   };
   for (const Case& c : cases) {
     fs::remove_all(root_ / "a");
     fs::remove_all(root_ / "b");
     fs::remove_all(root_ / "bin");
+    fs::remove_all(root_ / "quake");
     fs::path bridge = Bridge("QCCDOS.EXE", root_ / "bin" / "QCCDOS.EXE");
     for (std::string file : c.files) {
       bool isBridge = file.rfind("bridge:", 0) == 0;
@@ -214,11 +220,11 @@ TEST_F(Bridges, NothingToStartIsSaidAndFails) {
   } cases[] = {
       {"QCCDOS.EXE", {}, "QCCDOS.EXE: no QuakeC compiler found (looked for fteqcc64.exe, fteqcc.exe, gmqcc.exe);"},
       {"QCCDOS.EXE", {{L"TALMEX_QCC", L"C:\\missing\\qcc.exe"}},
-       "QCCDOS.EXE: no QuakeC compiler found (looked for TALMEX_QCC=C:\\missing\\qcc.exe);"},
+       "QCCDOS.EXE: TALMEX_QCC names C:\\missing\\qcc.exe, which is not a compiler that can be run\r\n"},
       {"QUAKE.EXE", {}, "QUAKE.EXE: no Quake engine found (looked for quakespasm.exe, ironwail.exe, vkquake.exe, "
                         "fteqw64.exe, darkplaces.exe, darkplaces-sdl.exe, darkplaces-dedicated.exe); put darkplaces.exe "
                         "beside QUAKE.EXE or on PATH, or name the engine in TALMEX_ENGINE\r\n"},
-      {"QUAKE.EXE", {{L"TALMEX_ENGINE", L"missing.exe"}}, "QUAKE.EXE: no Quake engine found (looked for TALMEX_ENGINE=missing.exe);"},
+      {"QUAKE.EXE", {{L"TALMEX_ENGINE", L"missing.exe"}}, "QUAKE.EXE: TALMEX_ENGINE names missing.exe, which is not an engine that can be run\r\n"},
       {"EDIT.COM", {{L"VISUAL", L"missing-editor.exe"}}, "EDIT.COM: could not start the editor \"missing-editor.exe\".\r\n"},
       {"OTHER.EXE", {}, "OTHER.EXE: a Zorvane bridge acts by its name: EDIT.COM, QCCDOS.EXE or QUAKE.EXE"},
   };
@@ -282,16 +288,20 @@ TEST_F(Bridges, ABatchFileGetsNoNameThatCmdWouldReadAsACommand) {
   }
 }
 
+// The words behind the others that keep darkplaces and FTE from a master
+// server.
+constexpr const char* kNoMaster = "arg=+set\narg=sv_public\narg=0\n";
+
 TEST_F(Bridges, GameGetsItsBaseDirectoryAndAnEngineBesideOrOnPath) {
   struct Case {
     std::vector<std::string> files;  // "beside/" for the Quake directory, "path/" for PATH
     Env env;
-    std::string engine;
+    std::string engine, after;
   } cases[] = {
-      {{"beside/ironwail.exe", "path/quakespasm.exe"}, {}, "quakespasm.exe"},
-      {{"beside/ironwail.exe", "path/vkquake.exe"}, {}, "ironwail.exe"},
-      {{"beside/bridge:quakespasm.exe", "path/darkplaces.exe"}, {}, "darkplaces.exe"},
-      {{"path/quakespasm.exe", "path/my engine.exe"}, {{L"TALMEX_ENGINE", L"my engine.exe"}}, "my engine.exe"},
+      {{"beside/ironwail.exe", "path/quakespasm.exe"}, {}, "quakespasm.exe", ""},
+      {{"beside/ironwail.exe", "path/vkquake.exe"}, {}, "ironwail.exe", ""},
+      {{"beside/bridge:quakespasm.exe", "path/darkplaces.exe"}, {}, "darkplaces.exe", kNoMaster},
+      {{"path/quakespasm.exe", "path/my engine.exe"}, {{L"TALMEX_ENGINE", L"my engine.exe"}}, "my engine.exe", ""},
   };
   for (const Case& c : cases) {
     fs::path quake = QuakeWith(c.files);
@@ -300,7 +310,8 @@ TEST_F(Bridges, GameGetsItsBaseDirectoryAndAnEngineBesideOrOnPath) {
     env[L"FAKE_STATUS"] = L"2";
     Result result = Run(quake / "QUAKE.EXE", {L"-game", L"hello"}, quake, env);
     EXPECT_EQ(result.status, 2u) << result.output;
-    EXPECT_EQ(Started(result, quake), "prog=" + c.engine + "\narg=-basedir\narg=" + quake.string() + "\narg=-game\narg=hello\n")
+    EXPECT_EQ(Started(result, quake),
+              "prog=" + c.engine + "\narg=-basedir\narg=" + quake.string() + "\narg=-game\narg=hello\n" + c.after)
         << Lines(c.files);
   }
 }
@@ -312,12 +323,13 @@ TEST_F(Bridges, QuakeWorldProgsStartAQuakeWorldServer) {
     std::vector<std::string> files;  // "beside/" for the Quake directory, "path/" for PATH
     Env env;
     std::string engine;  // empty: nothing starts, and the bridge says what to install
+    std::string after;
   } cases[] = {
-      {{"path/quakespasm.exe", "path/mvdsv.exe"}, {}, "mvdsv.exe"},
-      {{"path/fteqw64.exe", "beside/fteqwsv64.exe"}, {}, "fteqwsv64.exe"},
-      {{"path/darkplaces.exe", "path/fteqw.exe"}, {}, "fteqw.exe"},
-      {{"path/mvdsv.exe", "path/my engine.exe"}, {{L"TALMEX_ENGINE", L"my engine.exe"}}, "my engine.exe"},
-      {{"path/quakespasm.exe", "path/darkplaces.exe"}, {}, ""},
+      {{"path/quakespasm.exe", "path/mvdsv.exe"}, {}, "mvdsv.exe", "arg=+setmaster\narg=none\n"},
+      {{"path/fteqw64.exe", "beside/fteqwsv64.exe"}, {}, "fteqwsv64.exe", kNoMaster},
+      {{"path/darkplaces.exe", "path/fteqw.exe"}, {}, "fteqw.exe", kNoMaster},
+      {{"path/mvdsv.exe", "path/my engine.exe"}, {{L"TALMEX_ENGINE", L"my engine.exe"}}, "my engine.exe", ""},
+      {{"path/quakespasm.exe", "path/darkplaces.exe"}, {}, "", ""},
   };
   for (const Case& c : cases) {
     fs::path quake = QuakeWith(c.files);
@@ -334,8 +346,44 @@ TEST_F(Bridges, QuakeWorldProgsStartAQuakeWorldServer) {
       continue;
     }
     EXPECT_EQ(result.status, 0u) << result.output;
-    EXPECT_EQ(Started(result, quake), "prog=" + c.engine + "\narg=-basedir\narg=" + quake.string() + "\narg=-game\narg=hello\n")
+    EXPECT_EQ(Started(result, quake),
+              "prog=" + c.engine + "\narg=-basedir\narg=" + quake.string() + "\narg=-game\narg=hello\n" + c.after)
         << Lines(c.files);
+  }
+}
+
+// After the game: a QuakeC error in the engine's output, said on a pipe with
+// the file as the list in HELLO\SRC names it, its line where progs.lno is
+// not older than progs.dat, and the function.
+TEST_F(Bridges, GameSaysTheQuakeCErrorItsEngineReported) {
+  struct Case {
+    bool staleTable;
+    std::string said;
+  } cases[] = {
+      {false, "QUAKE.EXE: QuakeC error in CRASH.QC line 16, in crash_nullcall: NULL function in server\r\n"},
+      {true,
+       "QUAKE.EXE: QuakeC error in CRASH.QC, in crash_nullcall: NULL function in server\r\n"
+       "QUAKE.EXE: PROGS.LNO is older than PROGS.DAT: the line numbers may be stale, so E opens each function where "
+       "it is defined.\r\n"},
+  };
+  for (const Case& c : cases) {
+    fs::path quake = QuakeWith({"path/darkplaces.exe"});
+    fs::path game = Dir("my quake/HELLO");
+    std::ofstream(Dir("my quake/HELLO/SRC") / "PROGS.SRC") << "../progs.dat\r\ncrash.qc\r\n";
+    std::ofstream(game / "SRC" / "crash.qc") << "void() crash_nullcall =\n{\n};\n";
+    std::ofstream(game / "progs.dat") << "progs";
+    std::ofstream(game / "progs.lno") << "lines";
+    if (c.staleTable)
+      fs::last_write_time(game / "progs.lno", fs::last_write_time(game / "progs.dat") - std::chrono::hours(1));
+    Env env{{L"PATH", Wide(root_ / "path")},
+            {L"FAKE_STATUS", L"1"},
+            {L"FAKE_SAY", L"Host_Error: NULL function in server\\nQuakeC crash report for server:\\n"
+                          L"    crash.qc:16 : crash_nullcall : statement 1\\n"
+                          L"    world.qc:13 : StartFrame : statement 2"}};
+    Result result = Run(quake / "QUAKE.EXE", {L"-game", L"hello"}, quake, env);
+    EXPECT_EQ(result.status, 1u) << result.output;
+    ASSERT_GE(result.output.size(), c.said.size()) << result.output;
+    EXPECT_EQ(result.output.substr(result.output.size() - c.said.size()), c.said) << result.output;
   }
 }
 
@@ -390,40 +438,41 @@ TEST_F(Bridges, GamePassesOverEnginesThatRefuseAPatchWithoutTheRegisteredData) {
 
 TEST_F(Bridges, CompilerSaysWhenTheOutputLiesInNoGameDirectory) {
   Fake(root_ / "qcc" / "fteqcc64.exe");
-  fs::path quake = Dir("quake");
   Dir("quake/ID1");
   fs::path bridge = Bridge("QCCDOS.EXE", root_ / "bin" / "QCCDOS.EXE");
   struct Case {
     std::string dir;     // the patch directory below root_
     std::string list;    // PROGS.SRC
-    std::string went;    // where the note says the output went, below root_; empty: no note
+    std::string went;    // where the note says the output went, on the drive C: over root_; empty: no note
     std::string writes;  // what the compiler writes, from the patch directory
   } cases[] = {
       {"quake/p", "progs.dat\r\ndefs.qc\r\n", "", "progs.dat"},
       {"quake/p", "qwprogs.dat\r\n", "", "qwprogs.dat"},
-      {"quake/p", "../progs.dat\r\ndefs.qc\r\n", "quake\\progs.dat", "..\\progs.dat"},
-      {"quake/p", "// a mod\r\n\r\n..\\progs.dat\r\n", "quake\\progs.dat", "..\\progs.dat"},
-      {"quake/p", "../../progs.dat\n", "progs.dat", "..\\..\\progs.dat"},
+      {"quake/p", "../progs.dat\r\ndefs.qc\r\n", "QUAKE\\PROGS.DAT", "..\\progs.dat"},
+      {"quake/p", "// a mod\r\n\r\n..\\progs.dat\r\n", "QUAKE\\PROGS.DAT", "..\\progs.dat"},
+      {"quake/p", "../../progs.dat\n", "PROGS.DAT", "..\\..\\progs.dat"},
       {"quake/mymod/src", "../progs.dat\r\n", "", "..\\progs.dat"},
-      {"quake/mymod/src", "../../progs.dat\r\n", "quake\\progs.dat", "..\\..\\progs.dat"},
-      {"quake/p", "#output \"../progs.dat\"\r\n#includelist\r\nx.qc\r\n#endlist\r\n", "quake\\progs.dat",
+      {"quake/mymod/src", "../../progs.dat\r\n", "QUAKE\\PROGS.DAT", "..\\..\\progs.dat"},
+      {"quake/p", "#output \"../progs.dat\"\r\n#includelist\r\nx.qc\r\n#endlist\r\n", "QUAKE\\PROGS.DAT",
        "..\\progs.dat"},
-      {"quake/p", "// c\r\n#output\t\"../my progs.dat\"  // out\r\n", "quake\\my progs.dat", "..\\my progs.dat"},
+      {"quake/p", "// c\r\n#output\t\"../my progs.dat\"  // out\r\n", "QUAKE\\MYPROG~1.DAT", "..\\my progs.dat"},
       {"quake/mymod/src", "#output \"../progs.dat\"\r\n", "", "..\\progs.dat"},
       {"quake/p", "progs.dat\r\n#output ../progs.dat\r\n", "", "progs.dat"},
-      {"quake/p", "#pragma progs_dat \"../progs.dat\"\r\n../progs.dat\r\n", "quake\\progs.dat", "..\\progs.dat"},
+      {"quake/p", "#pragma progs_dat \"../progs.dat\"\r\n../progs.dat\r\n", "QUAKE\\PROGS.DAT", "..\\progs.dat"},
       {"bare/p", "../progs.dat\r\n", "", "..\\progs.dat"},
   };
   for (const Case& c : cases) {
     fs::path patch = Dir(c.dir);
     std::ofstream(patch / "PROGS.SRC", std::ios::binary) << c.list;
-    Result result = Run(bridge, {}, patch, {{L"PATH", Wide(root_ / "qcc")}, {L"FAKE_WRITE", Wide(patch / c.writes)}});
+    // The paths are the shell's, on the drives it hands on.
+    Result result = Run(bridge, {}, patch,
+                        {{L"PATH", Wide(root_ / "qcc")}, {L"FAKE_WRITE", Wide(patch / c.writes)},
+                         {L"TALMEX_DRIVES", L"C=" + root_.wstring()}});
     EXPECT_EQ(result.status, 0u) << result.output;
     std::string note = c.went.empty() ? ""
-                                      : "QCCDOS.EXE: the compiled progs went to " + (root_ / c.went).string() +
-                                            ", outside every game directory of " + quake.string() +
-                                            ", so no game loads them; make PROGS.SRC name one inside a game "
-                                            "directory, such as progs.dat.\r\n";
+                                      : "QCCDOS.EXE: the compiled progs went to C:\\" + c.went +
+                                            ", outside every game directory of C:\\QUAKE, so no game loads them; "
+                                            "make PROGS.SRC name one inside a game directory, such as PROGS.DAT.\r\n";
     EXPECT_EQ(result.output, "fake ran\r\n" + note) << c.dir << ": " << c.list;
     fs::remove(patch / "PROGS.SRC");
   }
@@ -442,16 +491,16 @@ TEST_F(Bridges, CompilerThatEndsWithoutWritingItsOutputFailed) {
   fs::path patch = Dir("patch");
   Dir("patch/sub");
   struct Case {
-    std::string list, writes, said;  // said: the output named, where it was not written
+    std::string list, writes, said;  // said: the output as the shell names it, where it was not written
   } cases[] = {
-      {"progs.dat\r\n", "", "progs.dat"},
+      {"progs.dat\r\n", "", "PROGS.DAT"},
       {"progs.dat\r\n", "progs.dat", ""},
-      {"// out\r\n\r\nsub/X.DAT\r\n", "progs.dat", "sub\\X.DAT"},
-      {"#pragma PROGS_DAT \"sub/p.dat\"\r\n", "progs.dat", "sub\\p.dat"},
+      {"// out\r\n\r\nsub/X.DAT\r\n", "progs.dat", "SUB\\X.DAT"},
+      {"#pragma PROGS_DAT \"sub/p.dat\"\r\n", "progs.dat", "SUB\\P.DAT"},
       {"#include \"defs.qc\"\r\n#output \"sub\\o.dat\"\r\n", "sub\\o.dat", ""},
-      {"#includelist\r\nsub/x.dat\r\n#endlist\r\n", "", "progs.dat"},
+      {"#includelist\r\nsub/x.dat\r\n#endlist\r\n", "", "PROGS.DAT"},
       // No file can have such a name; the console gets none of its control characters.
-      {"../x\x1b]0;title\x07.dat\n", "", "..\\x]0;title.dat"},
+      {"../x\x1b]0;title\x07.dat\n", "", "..\\X]0;TITLE.DAT"},
   };
   for (const Case& c : cases) {
     std::ofstream(patch / "PROGS.SRC", std::ios::binary) << c.list;

@@ -12,7 +12,9 @@
 # event, ends it at once; started from cmd, which shares the console, it
 # never waits. (Wine's console takes
 # a lone Esc as the start of Alt and a key, so the Esc key is not tested.)
-# The editor, a Windows stand-in, gets the console and gives it back.
+# The editor, a Windows stand-in, gets the console and gives it back. The
+# compiler bridge's wait takes one key from the console, without Enter; a
+# pager that cannot start is said in one line.
 source "$(dirname "${BASH_SOURCE[0]}")/../scripts/tmux_lib.sh" || exit 1
 
 make_drive
@@ -124,4 +126,38 @@ hexkeys 0d
 wait_exit
 expect_eq "exit code after Q in a command prompt" "$EXIT_CODE" 0
 tmx capture-pane -p -t "$TARGET" | grep -qF "$WAIT_LINE" && fail "the shell waited for a key in a command prompt"
+expect_mode_restored
+
+# The real compiler bridge, and a stand-in compiler that gives a warning.
+cp "${TALMEX_WINDOWS_BUILD:?}/tools/QCCDOS.EXE" "$WORK/c/TOOLS/QCCDOS.EXE"
+mkdir -p "$WORK/qcc"
+cp "$TALMEX_WINDOWS_BUILD/test-programs/fake_tool.exe" "$WORK/qcc/fteqcc64.exe"
+{
+  printf "export FAKE_SAY='w.qc:3: warning: w'\n"
+  printf 'export PAGER=%q\n' 'Z:\no\such\pager.exe'
+  printf 'export WINEPATH="$WINEPATH;Z:%s"\n' "${WORK//\//\\}\\qcc"
+} >"$WORK/fake.env"
+shows() {
+  local deadline=$(($(now_ms) + WAIT_SECONDS * 1000))
+  until tmx capture-pane -p -J -t "$TARGET" | grep -qF -- "$1"; do
+    [ "$(now_ms)" -gt "$deadline" ] && fail "the screen never showed: $1"
+    sleep 0.05
+  done
+}
+start_at_menu compile
+# No PROGS.DAT yet: no question before the compile.
+keys c
+hexkeys 0d
+shows "QCCDOS.EXE: 0 errors, 1 warning; first: w.qc line 3"
+shows "E edit at the message's line, V view all output, Enter back to the menu"
+# One key, no Enter: V at once, and the pager's failure in a line.
+keys v
+shows 'QCCDOS.EXE: could not start the pager "Z:\no\such\pager.exe".'
+hexkeys 0d
+expect_rows_from 12 14 12 <<<"Enter choice: "
+keys q
+hexkeys 0d
+close_window
+wait_exit
+expect_eq "exit code after the compile and Q" "$EXIT_CODE" 0
 expect_mode_restored

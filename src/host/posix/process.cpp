@@ -9,6 +9,7 @@
 
 #include "host/os_process.h"
 #include "host/posix/errors.h"
+#include "host/posix/exec_child.h"
 #include "host/posix/executable_path.h"
 
 extern char** environ;
@@ -31,8 +32,10 @@ DosStatus ExecStatus(int error) {
   }
 }
 
+}  // namespace
+
 // Between fork and exec only async-signal-safe calls are made.
-[[noreturn]] void ExecChild(const char* path, char* const* argv, int reportFd) {
+void ExecChild(const char* path, char* const* argv, int reportFd) {
   struct sigaction dfl = {};
   dfl.sa_handler = SIG_DFL;
   sigemptyset(&dfl.sa_mask);
@@ -46,8 +49,6 @@ DosStatus ExecStatus(int error) {
   }
   _exit(127);
 }
-
-}  // namespace
 
 std::optional<std::string> Environment(std::string_view name) {
   for (char** e = environ; *e; e++) {

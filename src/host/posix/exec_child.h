@@ -1,0 +1,10 @@
+#pragma once
+
+namespace os {
+
+// In a child of fork: the signals the shell or its console changed back to
+// their defaults, then exec; on failure errno goes down reportFd and the
+// child ends with 127.
+[[noreturn]] void ExecChild(const char* path, char* const* argv, int reportFd);
+
+}  // namespace os
