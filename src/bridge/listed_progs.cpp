@@ -33,6 +33,7 @@ class ListReading final : public DosServices {
   ShellString GetEnvVar(const ShellString&) override { return ShellString(); }
   ShellString ArgumentText(int) override { return ShellString(); }
   DosStatus RunProgram(const ShellString&, const ShellString&) override { return kDosFileNotFound; }
+  int ChildExitCode() override { return 0; }
   void SwapInterruptVectors() override {}
   void ExplainMissingTool() override {}
 

@@ -9,8 +9,9 @@ test_name=demo_play_test
 source "$(dirname "${BASH_SOURCE[0]}")/engine_lib.sh" || exit 1
 
 build=$tmp/build
-mkdir -p "$build" "$tmp/bin"
+mkdir -p "$build/tools" "$tmp/bin"
 cp "$binary" "$build/talmex"
+cp "${TALMEX_TOOLS_DIR:?}"/* "$build/tools/"
 printf '#!/bin/sh\nexit 0\n' >"$tmp/bin/cmake"
 chmod +x "$tmp/bin/cmake"
 path=$tmp/bin:$(dirname "$fteqcc"):/usr/bin:/bin

@@ -22,7 +22,7 @@ KEYS_LINE="E edit where the error happened, V view all output, Enter back to the
 quake=$WORK/c/QUAKE
 src=$quake/CRASHDP/SRC
 mkdir -p "$src" "$quake/CRASHDP/maps" "$quake/id1"
-python3 "$source_dir/tests/support/tiny_bsp.py" "$quake/CRASHDP/maps/start.bsp" || fail "tiny_bsp.py wrote no map"
+python3 "$source_dir/scripts/tiny_bsp.py" "$quake/CRASHDP/maps/start.bsp" || fail "tiny_bsp.py wrote no map"
 cp "$source_dir/tests/fixtures/qc_crash/"{nq_defs.qc,crash.qc,world.qc} "$src/"
 printf '../progs.dat\r\nnq_defs.qc\r\ncrash.qc\r\nworld.qc\r\n' >"$src/PROGS.SRC"
 (cd "$src" && "$fteqcc" -srcfile PROGS.SRC >/dev/null 2>&1) || fail "fteqcc did not compile the crash patch"
