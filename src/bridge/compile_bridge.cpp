@@ -8,6 +8,7 @@
 #include "bridge/compiler_messages.h"
 #include "bridge/listed_progs.h"
 #include "bridge/old_compiler.h"
+#include "bridge/shell_names.h"
 #include "bridge/tool_search.h"
 #include "host/host_dos.h"
 #include "host/os_bridge.h"
@@ -67,13 +68,6 @@ std::string QuakeDirAbove(std::string directory) {
     directory = parent;
   }
   return std::string();
-}
-
-// A host path as the shell names it (C:\QUAKE\PROGS.DAT); the host's own
-// where the shell's drives do not reach it.
-std::string AsShellNames(HostDos& dos, const std::string& hostPath) {
-  std::optional<std::string> named = dos.Mapped() ? dos.DosPathOf(os::ResolvedPath(hostPath)) : std::nullopt;
-  return named ? *named : hostPath;
 }
 
 // The file a compiler's message names, as the shell's table names it: from

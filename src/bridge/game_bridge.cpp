@@ -4,7 +4,9 @@
 #include "bridge/bridge_text.h"
 #include "bridge/game_crash.h"
 #include "bridge/no_master.h"
+#include "bridge/shell_names.h"
 #include "bridge/tool_search.h"
+#include "host/host_dos.h"
 #include "host/os_bridge.h"
 #include "host/os_process.h"
 
@@ -146,8 +148,10 @@ int Play(const BridgeSelf& self, const std::vector<std::string>& given) {
     if (refusing.empty()) refusing = candidate.name;
   }
   if (!refusing.empty()) {
+    HostDos dos{HostDos::ChildOfShell{}};
     SayAndWait(me + ": " + refusing + " refuses a patch without the registered game data, and " +
-               os::JoinPath(quakeDir, "id1") + " has no pak1.pak; " + Replaced(names.refusedEngine, me));
+               AsShellNames(dos, os::JoinPath(quakeDir, "id1")) + " has no PAK1.PAK; " +
+               Replaced(names.refusedEngine, me));
   } else {
     SayAndWait(me + ": no Quake engine found (looked for " + Listed(lookedFor) + "); " + Replaced(names.noEngine, me));
   }

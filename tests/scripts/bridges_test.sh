@@ -587,7 +587,8 @@ for engine in "${engines[@]}"; do
   make_fake "$tmp/each/$engine/$engine"
 done
 make_fake "$tmp/mine/my-engine"
-refused="QUAKE.EXE: %s refuses a patch without the registered game data, and $shareware_real/id1 has no pak1.pak; \
+# The Quake directory is the shell's drive C: here, and named so.
+refused="QUAKE.EXE: %s refuses a patch without the registered game data, and C:\\\\ID1 has no PAK1.PAK; \
 install an engine that runs it with the data you have: sudo apt-get install darkplaces"
 while read -r pak1 installed args want; do
   path=
@@ -599,7 +600,8 @@ while read -r pak1 installed args want; do
   setting=
   case $want in talmex=*) setting=${want#talmex=} want=${setting##*/} ;; esac
   [ "$args" = - ] && args=
-  TALMEX_ENGINE=$setting run "$shareware" "$path$tmp/mine:$sys" "${hide_games[@]}" "$shareware/QUAKE.EXE" ${args//,/ }
+  TALMEX_DRIVES=C=$shareware TALMEX_ENGINE=$setting run "$shareware" "$path$tmp/mine:$sys" "${hide_games[@]}" \
+    "$shareware/QUAKE.EXE" ${args//,/ }
   what="QUAKE.EXE ($pak1; $installed; ${args:-no arguments}; TALMEX_ENGINE=$setting)"
   case $want in
     refused=*)

@@ -417,15 +417,16 @@ TEST_F(Bridges, GamePassesOverEnginesThatRefuseAPatchWithoutTheRegisteredData) {
     if (c.pak1) std::ofstream(id1 / "pak1.pak").put('\n');
     fs::path bridge = Bridge("QUAKE.EXE", quake / "QUAKE.EXE");
     for (const std::string& file : c.files) Fake(path / file);
-    Env env = {{L"PATH", Wide(path)}};
+    // The Quake directory as the shell's drive C:, which names its id1 so.
+    Env env = {{L"PATH", Wide(path)}, {L"TALMEX_DRIVES", L"C=" + Wide(quake)}};
     if (!c.chosen.empty()) env[L"TALMEX_ENGINE"] = c.chosen;
     Result result = Run(bridge, c.arguments, quake, env);
     std::string what = Lines(c.files) + (c.pak1 ? "with pak1.pak" : "without pak1.pak");
     if (c.engine.empty()) {
       EXPECT_EQ(result.status, 127u) << what;
-      EXPECT_EQ(result.output, "QUAKE.EXE: ironwail.exe refuses a patch without the registered game data, and " +
-                                   id1.string() + " has no pak1.pak; install an engine that runs it with the data you "
-                                   "have: put darkplaces.exe beside QUAKE.EXE or on PATH\r\n")
+      EXPECT_EQ(result.output, "QUAKE.EXE: ironwail.exe refuses a patch without the registered game data, and "
+                               "C:\\ID1 has no PAK1.PAK; install an engine that runs it with the data you have: put "
+                               "darkplaces.exe beside QUAKE.EXE or on PATH\r\n")
           << what;
       EXPECT_TRUE(result.record.empty()) << Lines(result.record);
     } else {
