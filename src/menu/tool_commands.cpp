@@ -133,7 +133,9 @@ void EditQcFile(DosServices& dos, const QcFileTable& table, const ShellPaths& pa
   // The editor gets the file's path, as typed when it was typed.
   const ShellString& entry = table[number];
   bool typedPath = DosPathText(answer.View()) == UpperText(entry);
-  LaunchTool(dos, (typedPath ? answer : entry) + ".qc", paths.EditorPath);
+  ShellString file = FileOfEntry(entry);
+  if (typedPath) file = IsQcEntry(entry) ? answer + ".qc" : answer;
+  LaunchTool(dos, file, paths.EditorPath);
 }
 
 void Compile(DosServices& dos, const ShellPaths& paths, bool ProgsDatPresent) {

@@ -4,10 +4,13 @@
 
 inline constexpr std::string_view kProgsDat = "PROGS.DAT";
 
-// 100 names numbered from 1; the entry after the last name holds "END".
+// Entries numbered from 1; the entry after the last name holds "END". 1,023
+// files and the end mark: several times the largest list a QuakeC code
+// base keeps, and at 256 KiB small enough that the menu's copy of the
+// table beside the start-up's fits any host's stack.
 // A name below the patch directory holds its path: MONSTERS\OGRE.
 struct QcFileTable {
-  static constexpr int kEntries = 100;
+  static constexpr int kEntries = 1024;
   ShellString entries[kEntries];
   // The compiler's output that PROGS.SRC names, as a DOS path from the
   // patch directory: PROGS.DAT, ..\PROGS.DAT, QWPROGS.DAT.
@@ -18,3 +21,11 @@ struct QcFileTable {
 };
 
 inline constexpr std::string_view kTableEnd = "END";
+
+// A QC file's entry is its name without ".QC" (DEFS); any other file's, its
+// whole name (SUBS.QH), one without extension ending in a dot (DEFS.).
+ShellString EntryOfFile(const ShellString& file);
+// Whether the entry names a QC file, whose name is the entry and ".qc".
+bool IsQcEntry(const ShellString& entry);
+// The file an entry names, the way the editor is given it.
+ShellString FileOfEntry(const ShellString& entry);
