@@ -28,6 +28,11 @@ enum DosError : DosStatus {
   kDosDiskWriteError = 101,
 };
 
+struct ScreenSize {
+  int rows = 0;
+  int columns = 80;
+};
+
 enum class TextMode { kRead, kCreate, kAppend };
 
 // Handles to open files; the services own what stands behind them.
@@ -91,6 +96,9 @@ class DosServices {
   virtual void EndLine() = 0;
   virtual ShellString ReadConsoleLine() = 0;
   virtual void Pause(std::uint16_t milliseconds) = 0;
+  // Rows and columns of the screen; no rows where output is no screen
+  // (a file, a pipe), which then takes text of any length.
+  virtual ScreenSize Screen() = 0;
 
   // Ends the run with the report "Runtime error nnn at xxxx:xxxx.".
   [[noreturn]] virtual void IoFailure(DosStatus error, std::uint32_t location) = 0;

@@ -9,6 +9,7 @@
 #include "dos/text.h"
 #include "host/host_paths.h"
 #include "host/host_process.h"
+#include "host/os_console.h"
 #include "host/os_files.h"
 #include "host/os_process.h"
 
@@ -143,6 +144,7 @@ DosStatus HostDos::CloseSized(SizedFile& file) { return files_.CloseSized(file);
 // turn off.
 void HostDos::SetBreakCheck(bool) {}
 void HostDos::ClearScreen() { console_.ClearScreen(); }
+ScreenSize HostDos::Screen() { return {os::TerminalRows(), console_.Width()}; }
 void HostDos::Write(std::string_view text) { console_.Write(text); }
 void HostDos::EndLine() { console_.EndLine(); }
 // The user may have changed the disk meanwhile, from elsewhere.

@@ -44,6 +44,7 @@ class HostDos final : public DosServices {
 
   void SetBreakCheck(bool on) override;
   void ClearScreen() override;
+  ScreenSize Screen() override;
   void Write(std::string_view text) override;
   void EndLine() override;
   ShellString ReadConsoleLine() override;

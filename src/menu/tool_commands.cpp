@@ -6,6 +6,7 @@
 #include "dos/dos_names.h"
 #include "dos/failure_locations.h"
 #include "dos/text.h"
+#include "menu/name_rows.h"
 #include "menu/shown_names.h"
 #include "sources/new_line_place.h"
 #include "sources/scan_source_list.h"
@@ -123,6 +124,11 @@ void EditQcFile(DosServices& dos, const QcFileTable& table, const ShellPaths& pa
   while (true) {
     dos.Write("Please enter QC file you wish to edit: ");
     answer = dos.ReadConsoleLine();
+    // No file's name: the whole table, for a menu that shows only a part.
+    if (answer == "?") {
+      PageAllNames(dos, table);
+      continue;
+    }
     number = answer.Empty() ? 0 : FindInTable(dos, table, answer);
     bool accepted = answer.Empty() || number != 0;
     if (!accepted) WriteLine(dos, "Incorrect QC File...");
