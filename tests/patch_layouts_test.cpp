@@ -107,6 +107,17 @@ TEST(PatchLayouts, TheOutputThatProgsSrcNames) {
        "quake/mymod/progs.dat", true, {"-game", "mymod"}, ""},
       {"nested, #output to the game directory", "mymod\\src", "#output \"../progs.dat\"\n#include \"defs.qc\"\n",
        "quake/mymod/progs.dat", true, {"-game", "mymod"}, ""},
+      {"an output chosen under #ifdef: the branch the list's own defines take", "mymod\\src",
+       "#ifdef FTE\n#pragma progs_dat \"../fte/qwprogs.dat\"\n#else\n#pragma progs_dat \"../progs.dat\"\n#endif\n"
+       "#include \"defs.qc\"\n",
+       "quake/mymod/progs.dat", true, {"-game", "mymod"}, ""},
+      {"a #define before it takes the other branch", "mymod\\src",
+       "#define FTE\n#ifdef FTE\n#pragma progs_dat \"../qwprogs.dat\"\n#else\n#pragma progs_dat \"../progs.dat\"\n"
+       "#endif\n#include \"defs.qc\"\n",
+       "quake/mymod/qwprogs.dat", true, {"-game", "mymod", "-quakeworld"}, ""},
+      {"of two output lines the compiler takes the last", "mymod\\src",
+       "#pragma progs_dat \"../qwprogs.dat\"\n#pragma progs_dat \"../progs.dat\"\n#include \"defs.qc\"\n",
+       "quake/mymod/progs.dat", true, {"-game", "mymod"}, ""},
       {"nested, progs.dat first: in a source folder, which no game reads", "mymod\\src",
        "progs.dat\r\ndefs.qc\r\n", "quake/mymod/src/progs.dat", true, {},
        "No game loads C:\\QUAKE\\MYMOD\\SRC\\PROGS.DAT: -game mymod loads C:\\QUAKE\\MYMOD\\PROGS.DAT."},
@@ -277,6 +288,22 @@ TEST(PatchLayouts, SourcesBelowThePatchAndFteqccListSyntax) {
        {"Reading: DEFS.QC", "Reading: MONSTERS\\OGRE.QC", "QC File GONE.QC not found.", "FOUND 1 ERROR(S).",
         "Press <ENTER> to continue."},
        {"DEFS", "OGRE"}},
+      {"indented entries, a header with its extension, ./ and quoted names",
+       "../progs.dat\n\t./defs.qc\n  qsrc/headers/subs.qh\n\"world.qc\" // the map\n",
+       {"defs.qc", "qsrc/headers/subs.qh", "world.qc"},
+       {"Reading: DEFS.QC", "Reading: QSRC\\HEADERS\\SUBS.QH", "Reading: WORLD.QC"}, {"DEFS", "SUBS.QH", "WORLD"}},
+      {"../ from the list's folder",
+       "../progs.dat\n../share/weapons.qc\nsub/../defs.qc\n../share/gone.qc\n", {"defs.qc", "sub/", "../share/weapons.qc"},
+       {"Reading: ..\\SHARE\\WEAPONS.QC", "Reading: DEFS.QC", "QC File ..\\SHARE\\GONE.QC not found.",
+        "FOUND 1 ERROR(S).", "Press <ENTER> to continue."},
+       {"WEAPONS", "DEFS"}},
+      {"the preprocessor decides which entries count",
+       "#define SERVER\n#ifdef SERVER\n#includelist\n defs.qc\n#ifndef SERVER\n gone.qc\n#endif\n#endlist\n"
+       "#else\n#include \"client.qc\"\n#endif\n#if defined(SERVER) && !defined(MENU) /* both */\n"
+       "#include \"world.qc\"\n#elif 1\n#include \"gone.qc\"\n#endif\n#undef SERVER\n#if !defined SERVER || 0\n"
+       "#include \"subs.qc\"\n#endif\n",
+       {"defs.qc", "client.qc", "world.qc", "subs.qc"},
+       {"Reading: DEFS.QC", "Reading: WORLD.QC", "Reading: SUBS.QC"}, {"DEFS", "SUBS", "WORLD"}},
       {"#includelist, indented, with comments and blank lines, CR LF",
        "#pragma PROGS_DAT \"../progs.dat\"\r\n#includelist\r\n\tdefs.qc\r\n\r\n\t// the monsters\r\n  monsters/ogre.qc\r\n"
        "#endlist\r\n\tworld.qc\r\n",
@@ -528,4 +555,47 @@ TEST(PatchLayouts, NestedCodeBaseThroughTheRealCompiler) {
   EXPECT_EQ(tree.Read("quake/mymod/progs.dat").substr(0, 4), std::string("\x06\0\0\0", 4));
   EXPECT_EQ(StatusLine(screens[4]).substr(0, 11), "PROGS.DAT (") << screens[4];
   EXPECT_EQ(Calls(tree, "quake.log"), (std::vector<Call>{{tree.Path("quake"), "-game", "mymod"}}));
+}
+
+// The list shapes of published code bases, each compiled by the real
+// fteqcc from its folder: the menu lists every file the compile read and
+// the status line shows the file it wrote.
+TEST(PatchLayouts, ListShapesTheRealCompilerTakes) {
+  if (std::system("command -v fteqcc >/dev/null 2>&1") != 0) GTEST_SKIP() << "fteqcc is not installed";
+  struct Case {
+    const char* what;
+    std::string progsSrc;
+    std::string dat;  // what fteqcc writes, below the tree
+    Strings names;
+  } cases[] = {
+      {"indented, ./, a header, quoted, ../ from the list's folder",
+       "../progs.dat\n\t./defs.qc\n  headers/subs.qh\n\"world.qc\"\n../share/weapons.qc\n", "quake/mymod/progs.dat",
+       {"WEAPONS", "DEFS", "SUBS.QH", "WORLD"}},
+      {"the output under #ifdef, entries under #if",
+       "#ifdef FTE\n#pragma progs_dat \"../fte/qwprogs.dat\"\n#else\n#pragma progs_dat \"../progs.dat\"\n#endif\n"
+       "#define SERVER\n#includelist\n\tdefs.qc\n\theaders/subs.qh\n#endlist\n#if defined(SERVER)\n"
+       "#include \"world.qc\"\n#else\n#include \"gone.qc\"\n#endif\n",
+       "quake/mymod/progs.dat", {"DEFS", "SUBS.QH", "WORLD"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DosTree tree;
+    AddMenuWorld(tree, {});
+    tree.File("quake/mymod/src/progs.src", c.progsSrc);
+    tree.File("quake/mymod/src/defs.qc", "void() main = {};\nfloat time;\n");
+    tree.File("quake/mymod/src/headers/subs.qh", "float subs_x;\n");
+    tree.File("quake/mymod/src/world.qc", "void() worldspawn = { subs_x = time; };\n");
+    tree.File("quake/mymod/share/weapons.qc", "float weapons_y;\n");
+    std::string compile = "cd '" + tree.Path("quake/mymod/src") + "' && fteqcc >/dev/null 2>&1";
+    ASSERT_EQ(std::system(compile.c_str()), 0);
+    ASSERT_TRUE(tree.Exists(c.dat));
+
+    TalmexResult result = RunTalmex(MenuRun(tree, "Q\r", "mymod\\src"));
+    ASSERT_EQ(result.exitCode, 0) << result.out;
+    EXPECT_FALSE(Holds(result.out, "ERROR(S)")) << result.out;
+    EXPECT_EQ(LastMenuNames(result.out), c.names) << result.out;
+    std::vector<std::string> screens = Screens(result.out);
+    ASSERT_GE(screens.size(), 2u) << result.out;
+    EXPECT_TRUE(StartsWith(StatusLine(screens[1]), "PROGS.DAT (")) << result.out;
+  }
 }
