@@ -116,7 +116,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       reading++;
       if (line == "Reading: END.QC") readingEnd++;
     }
-    if (StartsWith(line, "QC File ") || line.find(" QC files left out: the menu holds ") != std::string::npos) missing++;
+    if (StartsWith(line, "QC File ") || line.find(" QC files left out: the menu holds ") != std::string::npos ||
+        (StartsWith(line, "PROGS.SRC, line ") && line.find(": longer than the 255 characters") != std::string::npos)) {
+      missing++;
+    }
     if (StartsWith(line, "FOUND ")) found = std::atoi(line.c_str() + 6);
     if (line == "Press <ENTER> to continue.") prompt = true;
   }

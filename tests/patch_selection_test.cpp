@@ -164,6 +164,9 @@ TEST(PatchSelection, JoinsTheAnswerToTheQuakeDirectory) {
       {"", "mypatch", "mypatch", "\r\n\\MYPATCH\r\n"},
       {"c:\\quake\nc:\\old\n", "quake/mypatch", "mypatch", "C:\\QUAKE\r\nC:\\QUAKE\\MYPATCH\r\n"},
       {"C:\\QUAKE\x1A\r\n", "quake/mypatch", "mypatch", "C:\\QUAKE\r\nC:\\QUAKE\\MYPATCH\r\n"},
+      // DOS takes a trailing dot off.
+      {"C:\\QUAKE\r\n", "quake/mypatch", "mypatch.", "C:\\QUAKE\r\nC:\\QUAKE\\MYPATCH\r\n"},
+      {"C:\\QUAKE\r\n", "quake/sub/deep", "sub.\\deep..", "C:\\QUAKE\r\nC:\\QUAKE\\SUB.\\DEEP\r\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.ini);

@@ -172,6 +172,46 @@ TEST(ScanSourceList, LeavesOutThoseBeyondTheTable) {
   EXPECT_EQ(LastMenuNames(result.out), kept);
 }
 
+// A line that fills the 255 characters of a DOS path may have lost its
+// end, and a cut name is another file: such an entry or output line is
+// refused with its number and counts as an error, and no output is shown.
+TEST(ScanSourceList, RefusesALineTooLongToReadWhole) {
+  const std::string letters(253, 'a');
+  struct Case {
+    const char* what;
+    std::string progsSrc;
+    Strings lines;
+    bool status;  // the menu's status line, for the PROGS.DAT beside the list
+  } cases[] = {
+      {"an entry of 253 letters and .qc", "progs.dat\r\ndefs.qc\r\n" + letters + ".qc\r\n",
+       {"Reading: DEFS.QC", "PROGS.SRC, line 3: longer than the 255 characters of a DOS path.", "FOUND 1 ERROR(S).",
+        "Press <ENTER> to continue."},
+       true},
+      {"an #output line past 255", "#output \"" + letters + ".dat\"\r\n#include \"defs.qc\"\r\n",
+       {"PROGS.SRC, line 1: longer than the 255 characters of a DOS path.", "Reading: DEFS.QC", "FOUND 1 ERROR(S).",
+        "Press <ENTER> to continue."},
+       false},
+      {"a line of 254 is read whole, and its message with it", "progs.dat\r\n" + std::string(251, 'b') + ".qc\r\n",
+       {}, true},
+  };
+  // The console wraps the message's 270 characters at 80 columns.
+  std::string whole = "QC File " + std::string(251, 'B') + ".QC not found.";
+  for (std::size_t at = 0; at < whole.size(); at += 80) cases[2].lines.push_back(whole.substr(at, 80));
+  cases[2].lines.insert(cases[2].lines.end(), {"FOUND 1 ERROR(S).", "Press <ENTER> to continue."});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DosTree tree;
+    AddScanWorld(tree, c.progsSrc, {"defs.qc"});
+    // What the cut entry would name, and an older PROGS.DAT.
+    tree.File("quake/mypatch/" + letters + ".q", "void() f = {};\n");
+    tree.File("quake/mypatch/PROGS.DAT", "old");
+    TalmexResult result = RunScan(tree);
+    EXPECT_EQ(result.exitCode, 0) << result.out << result.err;
+    EXPECT_EQ(ScanLines(result), c.lines) << result.out;
+    EXPECT_EQ(result.out.find("PROGS.DAT (3 bytes)") != std::string::npos, c.status) << result.out;
+  }
+}
+
 // The count of missing files is no 16-bit number: it neither turns
 // negative nor wraps to no report at all.
 TEST(ScanSourceList, CountsTensOfThousandsOfMissingFiles) {

@@ -248,3 +248,19 @@ TEST(ToolCompile, RealCompileShowsTheNewProgsDat) {
 }
 
 }  // namespace
+
+// Enter alone or blanks alone at "N" name no file: nothing is edited or
+// added to the list.
+TEST(ToolNew, AnEmptyOrBlankNameLeaves) {
+  for (std::string typed : {"", "   ", "\t"}) {
+    SCOPED_TRACE("[" + typed + "]");
+    DosTree tree;
+    AddMenuWorld(tree);
+    const std::string source = "progs.dat\r\ndefs.qc\r\nweapons.qc\r\n";
+    tree.File("quake/mymod/progs.src", source);
+    TalmexResult result = RunTalmex(MenuRun(tree, "N\r" + typed + "\rQ\r"));
+    ASSERT_EQ(result.exitCode, 0) << result.out;
+    EXPECT_EQ(tree.Read("quake/mymod/progs.src"), source);
+    EXPECT_FALSE(tree.Exists("edit.log"));
+  }
+}

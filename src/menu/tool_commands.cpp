@@ -111,7 +111,7 @@ void LaunchTool(DosServices& dos, const ShellString& tail, PathString program) {
   ShellString expanded;
   if (!ExpandOrRefuse(dos, program, expanded)) return;
   if (tail.Length() > kTailCapacity) {
-    WriteLine(dos, tail + ": longer than the 126 characters DOS hands a program.");
+    WriteQuoting(dos, tail, ": longer than the 126 characters DOS hands a program.");
     WaitForEnter(dos);
     return;
   }
@@ -169,9 +169,9 @@ void EditProgsSrc(DosServices& dos, const ShellPaths& paths) { LaunchTool(dos, "
 void NewQcFile(DosServices& dos, QcFileTable& table, const ShellPaths& paths) {
   dos.Write("New name (do not add .QC): ");
   ShellString name = dos.ReadConsoleLine();
-  // A line ".qc" would name a file no compiler finds: Enter alone is the
-  // way out of "N".
-  if (name.Empty()) return;
+  // A line ".qc" would name a file no compiler finds: Enter alone, or
+  // blanks alone, is the way out of "N".
+  if (SkipBlanks(name.View()).empty()) return;
   LaunchTool(dos, name + ".QC", paths.EditorPath);
 
   // Added whether or not the editor saved anything, where the compiler

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "dos/console_text.h"
+#include "dos/dos_names.h"
 #include "dos/failure_locations.h"
 #include "dos/text.h"
 #include "sources/fast_start.h"
@@ -15,12 +16,9 @@ namespace {
 // One entry always goes to the end mark.
 constexpr std::int16_t kMostNames = QcFileTable::kEntries - 1;
 
-// A name as long as a ShellString goes whole into a line of its own
-// pieces, so that the words around it are never what is cut.
 void WriteNamed(DosServices& dos, std::string_view before, const ShellString& name, std::string_view after) {
   dos.Write(before);
-  dos.Write(name.View());
-  WriteLine(dos, after);
+  WriteQuoting(dos, name.View(), after);
 }
 
 void MeasureQcFile(DosServices& dos, const ShellString& name) {
@@ -64,6 +62,11 @@ class Scan final : public ListEntries {
     table_[this->found] = EntryOfFile(found);
     WriteNamed(dos_, "Reading: ", found, "");
     MeasureQcFile(dos_, found);
+  }
+
+  void Refuse(std::uint32_t line) override {
+    SayTooLong(dos_, ShellString(kListName) + ", line " + NumberText(line));
+    missing++;
   }
 
   std::int16_t found = 0;

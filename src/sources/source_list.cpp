@@ -69,9 +69,20 @@ struct Reading {
   bool inList = false;  // between #includelist and #endlist
   bool inComment = false;
   ShellString lineOutput, directiveOutput;
+  std::uint32_t number = 0;  // of the line being read
+  bool cut = false;          // it fills a ShellString, so its end may be lost
+  bool directiveCut = false, lineCut = false;
 
   void Take(const ShellString& path) {
-    if (entries && !path.Empty()) entries->Take(path);
+    if (!entries || path.Empty()) return;
+    if (cut) return entries->Refuse(number);
+    entries->Take(path);
+  }
+  void NameOutput(ShellString& output, bool& outputCut, const ShellString& path) {
+    // A cut line may have lost even its closing quote: still an output line.
+    output = cut ? ShellString("?") : path;
+    outputCut = cut;
+    if (cut && entries) entries->Refuse(number);
   }
 
   void Directive(std::string_view afterHash) {
@@ -95,7 +106,7 @@ struct Reading {
     } else if (name == "endlist") {
       inList = false;
     } else if (NamesOutput(afterHash)) {
-      directiveOutput = DosPathText(QuotedArgument(afterHash));
+      NameOutput(directiveOutput, directiveCut, DosPathText(QuotedArgument(afterHash)));
     }
   }
 
@@ -125,6 +136,8 @@ struct Reading {
   }
 
   void Line(const ShellString& raw) {
+    number++;
+    cut = raw.Length() == ShellString::kCapacity;
     ShellString kept;
     std::string_view text = SkipBlanks(Uncommented(raw.View(), kept));
     if (text.empty() || text.substr(0, 2) == "//") return;
@@ -140,7 +153,7 @@ struct Reading {
     if (inList) return Take(token);
     if (qcForm) return;  // QC code, which names no file
     if (first && NamesDatFile(token.View())) {
-      lineOutput = DosPathText(token.View());
+      NameOutput(lineOutput, lineCut, DosPathText(token.View()));
       return;
     }
     Take(token);
@@ -163,8 +176,8 @@ ShellString ReadSourceList(DosServices& dos, const ShellString& listName, ListDe
     reading.Line(line);
   }
   Check(dos, dos.CloseText(source), kSourceClose);
-  if (!reading.directiveOutput.Empty()) return reading.directiveOutput;
-  if (!reading.lineOutput.Empty()) return reading.lineOutput;
+  if (!reading.directiveOutput.Empty()) return reading.directiveCut ? ShellString() : reading.directiveOutput;
+  if (!reading.lineOutput.Empty()) return reading.lineCut ? ShellString() : reading.lineOutput;
   return ShellString(kProgsDat);
 }
 

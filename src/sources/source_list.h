@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 #include "dos/dos.h"
@@ -19,6 +20,10 @@ class ListEntries {
   // A file the compiler reads, as the list names it: monsters/ogre.qc,
   // ../share/weapons.qc, "sub.qh" without its quotes.
   virtual void Take(const ShellString& path) = 0;
+  // A line that names a file or the output and fills a whole ShellString:
+  // what it names may be cut, and a cut name is another file. Its number
+  // counts from 1.
+  virtual void Refuse(std::uint32_t line) = 0;
 
  protected:
   ~ListEntries() = default;
@@ -29,7 +34,8 @@ class ListEntries {
 // the list's folder (PROGS.DAT, ..\PROGS.DAT, ..\FTE\QWPROGS.DAT): the last
 // #output or #pragma PROGS_DAT line the preprocessor keeps, else the first
 // word of a list of the older form where that is a .dat file, else
-// PROGS.DAT.
+// PROGS.DAT. Empty where the line that names it is too long to be read
+// whole: no file is known to be the output then.
 ShellString ReadSourceList(DosServices& dos, const ShellString& listName, ListDefines defines,
                            ListEntries* entries);
 

@@ -109,6 +109,7 @@ void SelectPatch(DosServices& dos, ShellString& QuakeDir, ShellString& PatchDir,
       dos.EndProgram(0);
     }
     if (UpperText(answer) == "LIST") ListPatches(dos, QuakeDir);
+    answer = WithoutTrailingDots(answer.View());
     if (!JoinPatch(QuakeDir, answer, PatchDir)) {
       SayTooLong(dos, answer);
       dos.EndLine();
