@@ -209,12 +209,15 @@ TEST(PatchSelection, EmptyAnswerEndsWithTheFarewell) {
       {"after a full path as answer", "home", "C:\\QUAKE\r\n", "c:\\quake\\mypatch\r\r"},
       {"no TALMEX.INI, in the Quake directory", "quake", nullptr, "\r"},
       {"a patch directory of 251 characters", "home", deepIni.c_str(), deepAnswer.c_str(), true},
+      // Its alias fits, but its DOS path, C:\QUAKE\ and 247 letters, cannot be made current.
+      {"the alias of a directory of 256 characters", "home", "C:\\QUAKE\r\n", "aaaaaa~1\r\r", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     DosTree tree;
     AddUsualWorld(tree);
     AddPatch(tree, "quake/" + deepHost, "", {});
+    AddPatch(tree, "quake/" + std::string(247, 'a'), "", {});
     std::remove(tree.Path("home/TALMEX.INI").c_str());
     if (c.ini) tree.File(std::string(c.cwd) + "/TALMEX.INI", c.ini);
     TalmexRun run = RunIn(tree, c.cwd, c.answers);

@@ -21,6 +21,7 @@ inline constexpr std::uint32_t kIniWritePatchDir = 0x01200007;  // 0120:0007 Sav
 inline constexpr std::uint32_t kIniEndPatchDir = 0x01200008;    // 0120:0008 SaveConfig, its line end
 inline constexpr std::uint32_t kIniCloseWrite = 0x01200009;     // 0120:0009 SaveConfig, close
 inline constexpr std::uint32_t kListChangeDir = 0x01200101;     // 0120:0101 ListPatches, into the Quake directory
+inline constexpr std::uint32_t kSelectBackToStart = 0x01200102; // 0120:0102 SelectPatch, back from the patch tried
 
 // PROGS.SRC and its QC files (ScanSourceList)
 inline constexpr std::uint32_t kScanChangeDir = 0x02100001;   // 0210:0001 ScanSourceList, into the patch directory

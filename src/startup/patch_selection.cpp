@@ -15,6 +15,16 @@ bool FileHere(DosServices& dos, const ShellString& name, FileEntry& entry) {
   return dos.FindFirst(name, kAttrArchive, entry) == kDosOk;
 }
 
+// A directory typed by a short name (an alias) whose DOS path with its
+// long names passes 255 characters holds a PROGS.SRC, and yet cannot be
+// made current: the one way to know is to try, and to come back.
+bool CanEnter(DosServices& dos, const ShellString& dir) {
+  ShellString here = GetCurrentDir(dos);
+  DosStatus status = dos.ChangeDir(dir);
+  if (status == kDosOk) Check(dos, dos.ChangeDir(here), kSelectBackToStart);
+  return status != kDosPathNotFound;
+}
+
 // An answer is always a path below the Quake directory. False where the
 // path and the name looked for in it would pass what a ShellString holds:
 // a cut path names another directory.
@@ -120,6 +130,10 @@ void SelectPatch(DosServices& dos, ShellString& QuakeDir, ShellString& PatchDir,
     if (!settled && FindSourceFolder(dos, PatchDir, folder)) {
       PatchDir = folder;
       settled = true;
+    }
+    if (settled && !CanEnter(dos, PatchDir)) {
+      SayTooLong(dos, answer);
+      settled = false;
     }
     dos.EndLine();
   }
