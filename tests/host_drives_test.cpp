@@ -289,12 +289,19 @@ TEST_F(HostDrivesTest, SearchDirListTriesTheNameThenEachElement) {
   tree.File("X2.EXE", "");
   tree.Dir("QUAKE/MyMod/EDIT.COM");
   tree.File("TOOLS/EDIT.COM", "");
+  // C:\TOOLS\, 240 letters and a backslash: with X.EX 254 characters, X.EXE
+  // 255, XX.EXE 256, which cut would be XX.EX, another file.
+  const std::string deep(240, 'd'), deepDos = "C:\\TOOLS\\" + std::string(240, 'D');
+  for (const char* name : {"X.EX", "X.EXE", "XX.EXE", "XX.EX"}) tree.File("TOOLS/" + deep + "/" + name, "");
   HostDos& dos = Start("QUAKE/MyMod");
   struct Case {
-    const char* name;
-    const char* list;
-    const char* found;
+    std::string name;
+    std::string list;
+    std::string found;
   } cases[] = {
+      {"X.EX", deepDos, deepDos + "\\X.EX"},
+      {"X.EXE", deepDos, deepDos + "\\X.EXE"},
+      {"XX.EXE", deepDos, ""},
       {"X.EXE", ";C:\\TOOLS", "C:\\TOOLS\\X.EXE"},
       {"X2.EXE", ";C:\\TOOLS", "\\X2.EXE"},  // the empty element is the root
       {"X2.EXE", "C:\\TOOLS;", ""},           // a trailing empty element is not tried
@@ -304,7 +311,9 @@ TEST_F(HostDrivesTest, SearchDirListTriesTheNameThenEachElement) {
       {"X.EXE", "C:\\NOPE;c:/tools", "c:/tools\\X.EXE"},
       {"X.EXE", "", ""},
   };
-  for (const Case& c : cases) EXPECT_EQ(SearchDirList(dos, c.name, c.list), c.found) << c.name << " in " << c.list;
+  for (const Case& c : cases) {
+    EXPECT_EQ(std::string(SearchDirList(dos, c.name, c.list).View()), c.found) << c.name << " in " << c.list;
+  }
 }
 
 // Long names whole where DOS can show them so; a directory whose DOS form
