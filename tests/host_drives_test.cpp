@@ -121,6 +121,23 @@ TEST_F(HostDrivesTest, ExpandNameFoldsAgainstTheDrivesDirectory) {
       {"z:\\a", "Z:\\A"},
   };
   for (const Case& c : cases) EXPECT_EQ(ExpandName(dos, c.name), c.full) << c.name;
+  // Whole up to the 255 characters of a DOS path, the current directory in
+  // front counted: refused past them, never cut.
+  for (std::size_t length : {254, 255, 256}) {
+    std::string absolute = "C:\\" + std::string(length - 3, 'A');
+    std::string relative = std::string(length - 15, 'B');  // in C:\\QUAKE\\MYMOD, the current directory
+    // A name typed is itself a ShellString: only the directory in front takes it past 255.
+    for (const std::string& name : length <= 255 ? std::vector<std::string>{absolute, relative}
+                                                 : std::vector<std::string>{relative}) {
+      ShellString full = "untouched";
+      EXPECT_EQ(ExpandWhole(dos, ShellString(name), full), length <= 255) << length;
+      EXPECT_EQ(std::string(full.View()), length <= 255 ? std::string(ExpandName(dos, ShellString(name)).View())
+                                                        : "untouched") << length;
+      if (length <= 255) {
+        EXPECT_EQ(full.Length(), length);
+      }
+    }
+  }
 }
 
 TEST_F(HostDrivesTest, LooksUpNamesByDosOrHostNameWithoutRegardToCase) {
