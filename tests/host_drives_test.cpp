@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -586,3 +587,39 @@ TEST_F(HostDrivesTest, RootsAndStartDirectoriesAreTheirRealDirectories) {
 }
 
 }  // namespace
+
+// A directory is the current one, and has a DOS path, up to the 255
+// characters of a DOS path: C:\ and 251 or 252 letters; at 253 it is
+// refused, reached by its alias or by the host, never cut.
+TEST(HostDrivesLimits, ADirectoryUpTo255Characters) {
+  DosTree tree;
+  for (std::size_t letters : {251, 252, 253}) tree.Dir(std::string(letters, 'd'));
+  HostDrives drives;
+  std::string error;
+  ASSERT_TRUE(drives.Configure(("C=" + tree.Root()).c_str(), error)) << error;
+  ASSERT_TRUE(drives.StartAt(tree.Root(), error)) << error;
+  for (std::size_t letters : {251, 252, 253}) {
+    SCOPED_TRACE(letters);
+    std::string dos = "C:\\" + std::string(letters, 'D');
+    bool whole = letters + 3 <= 255;
+    const HostListing* listing = drives.ListingOf(tree.Root());
+    ASSERT_NE(listing, nullptr);
+    int at = listing->FindHost(std::string(letters, 'd'));
+    ASSERT_GE(at, 0);
+    std::string alias = "C:\\" + std::string(listing->DosName(at).View());
+    EXPECT_EQ(drives.ChangeDir(alias), whole ? kDosOk : kDosPathNotFound) << alias;
+    ASSERT_EQ(drives.ChangeDir("C:\\"), kDosOk);
+    bool tooLong = false;
+    std::optional<std::string> path = drives.DosPathOf(tree.Path(std::string(letters, 'd')), &tooLong);
+    EXPECT_EQ(path.has_value(), whole);
+    EXPECT_EQ(tooLong, !whole);
+    if (whole) {
+      EXPECT_EQ(*path, dos);
+      ASSERT_EQ(drives.ChangeDir(dos), kDosOk);
+      ShellString current;
+      ASSERT_EQ(drives.CurrentDirOfDrive('C', current), kDosOk);
+      EXPECT_EQ(std::string(current.View()), std::string(letters, 'D'));
+      ASSERT_EQ(drives.ChangeDir("C:\\"), kDosOk);
+    }
+  }
+}
