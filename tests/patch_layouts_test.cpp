@@ -300,6 +300,8 @@ TEST(PatchLayouts, SourcesBelowThePatchAndFteqccListSyntax) {
        {"Reading: ..\\SHARE\\WEAPONS.QC", "Reading: DEFS.QC", "QC File ..\\SHARE\\GONE.QC not found.",
         "FOUND 1 ERROR(S).", "Press <ENTER> to continue."},
        {"WEAPONS", "DEFS"}},
+      {"a folder in its host spelling beside its twin in case, as the compiler opens it",
+       "progs.dat\nsub/x.qc\n", {"sub/x.qc", "SUB/y.qc"}, {"Reading: SU3ELH~2\\X.QC"}, {"X"}},
       {"the preprocessor decides which entries count",
        "#define SERVER\n#ifdef SERVER\n#includelist\n defs.qc\n#ifndef SERVER\n gone.qc\n#endif\n#endlist\n"
        "#else\n#include \"client.qc\"\n#endif\n#if defined(SERVER) && !defined(MENU) /* both */\n"
