@@ -129,6 +129,26 @@ TEST(PatchSelection, ListLeadsToADirectoryNamedList) {
   EXPECT_EQ(tree.Read("quake/TALMEX.INI"), "C:\\QUAKE\r\nC:\\QUAKE\\LIST\r\n");
 }
 
+// The Quake directory at a drive's root: C:\ and no backslash more. A
+// patch whose PROGS.SRC is C:\, 242 letters and \PROGS.SRC, 255
+// characters, is listed; at 243 letters the name would be cut, and is not.
+// QUAKE is listed for its source folder MYPATCH.
+TEST(PatchSelection, ListingAtADrivesRootCountsItsRootOnce) {
+  DosTree tree;
+  AddUsualWorld(tree);
+  tree.File("QUAKE.EXE", "");
+  AddPatch(tree, std::string(242, 'p'), "", {});
+  AddPatch(tree, std::string(243, 'q'), "", {});
+  tree.File("home/TALMEX.INI", "C:\\\r\n");
+  TalmexResult result = RunTalmex(RunIn(tree, "home", "list\r\r"));
+
+  EXPECT_EQ(result.exitCode, 0) << result.out << result.err;
+  std::string unwrapped = result.out;
+  for (std::size_t at; (at = unwrapped.find("\r\n")) != std::string::npos;) unwrapped.erase(at, 2);
+  EXPECT_NE(unwrapped.find(kHeading + std::string(242, 'P') + "QUAKE"), std::string::npos) << result.out;
+  EXPECT_EQ(unwrapped.find(std::string(243, 'Q')), std::string::npos) << result.out;
+}
+
 // With an empty Quake directory the listing's change of directory changes
 // nothing, so it lists the directory the shell started in.
 TEST(PatchSelection, EmptyQuakeDirectoryListsTheCurrentDirectory) {
