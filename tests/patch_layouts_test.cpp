@@ -604,3 +604,40 @@ TEST(PatchLayouts, ListShapesTheRealCompilerTakes) {
     EXPECT_TRUE(StartsWith(StatusLine(screens[1]), "PROGS.DAT (")) << result.out;
   }
 }
+
+// A list of another name beside PROGS.SRC, typed with its folder, is a
+// patch of its own: the menu lists its files with the defines of its
+// options file, TALMEX.INI names it, "M" edits it, "N" adds to it, "C"
+// names it to the compiler, and the status line follows its output.
+TEST(PatchLayouts, AListOfAnotherNameIsAPatch) {
+  DosTree tree;
+  AddMenuWorld(tree, {});
+  tree.Tool("tools/EDIT.COM", RecorderBody(tree, "edit.log") + "\n[ -n \"$1\" ] && touch \"$1\"");
+  tree.File("quake/tc/progs.src", "progs.dat\nserver.qc\n");
+  tree.File("quake/tc/menu.src",
+            "#pragma progs_dat \"menu.dat\"\n#includelist\n\tmenudefs.qc\n#ifdef MENU_FTE\n\tfte.qc\n#endif\n#endlist\n");
+  tree.File("quake/tc/MENU.OPT", "-Fkce -DMENU_FTE -DVER=0.8\r\n");
+  for (const char* name : {"server.qc", "menudefs.qc", "fte.qc"}) tree.File(std::string("quake/tc/") + name, "float x;\n");
+  TalmexResult result = RunTalmex(MenuRun(tree, "M\rN\rextra\rC\rQ\r", "tc\\menu.src"));
+  ASSERT_EQ(result.exitCode, 0) << result.out;
+
+  std::vector<std::string> screens = Screens(result.out);
+  ASSERT_GE(screens.size(), 3u) << result.out;
+  EXPECT_EQ(ScanLines(result), (Strings{"Reading: MENUDEFS.QC", "Reading: FTE.QC"})) << result.out;
+  EXPECT_EQ(Lines(screens[1])[1], "       FTE  MENUDEFS") << result.out;
+  EXPECT_EQ(tree.Read("quake/TALMEX.INI"), "C:\\QUAKE\r\nC:\\QUAKE\\TC\\MENU.SRC\r\n");
+  std::string tc = tree.Path("quake/tc");
+  EXPECT_EQ(Calls(tree, "edit.log"), (std::vector<Call>{Call{tc, "menu.src"}, Call{tc, "extra.QC"}}));
+  EXPECT_EQ(tree.Read("quake/tc/menu.src"),
+            "#pragma progs_dat \"menu.dat\"\n#includelist\n\tmenudefs.qc\n#ifdef MENU_FTE\n\tfte.qc\n#endif\n"
+            "\textra.qc\n#endlist\n");
+  EXPECT_EQ(tree.Read("quake/tc/progs.src"), "progs.dat\nserver.qc\n");
+  EXPECT_EQ(Calls(tree, "qcc.log"), (std::vector<Call>{Call{tc, "-srcfile", "menu.src"}}));
+
+  // The status line shows the list's own output, whatever it is headed.
+  tree.File("quake/tc/menu.dat", "menu");
+  result = RunTalmex(MenuRun(tree, "Q\r", "tc\\menu.src"));
+  screens = Screens(result.out);
+  ASSERT_GE(screens.size(), 2u) << result.out;
+  EXPECT_TRUE(Holds(screens[1], " (4 bytes) last modified on ")) << result.out;
+}

@@ -212,6 +212,37 @@ TEST(ScanSourceList, RefusesALineTooLongToReadWhole) {
   }
 }
 
+// The options a list is compiled with, in PROGS.OPT beside it, define
+// the names its #ifdef lines see; other options play no part.
+TEST(ScanSourceList, TakesTheDefinesOfItsOptionsFile) {
+  const std::string list = "progs.dat\r\n#ifdef FTE\r\nfte.qc\r\n#else\r\nplain.qc\r\n#endif\r\n";
+  struct Case {
+    const char* what;
+    const char* options;  // nullptr: no PROGS.OPT
+    Strings lines;
+  } cases[] = {
+      {"no options file", nullptr, {"Reading: PLAIN.QC"}},
+      {"-DFTE among others", "-O3 -DVER=0.8 -DFTE -Fkce\r\n", {"Reading: FTE.QC"}},
+      {"-DFTE=1, no line end", "-DFTE=1", {"Reading: FTE.QC"}},
+      {"on its second line: not read", "-O3\r\n-DFTE\r\n", {"Reading: PLAIN.QC"}},
+      {"a name that only begins so", "-DFTEQCC", {"Reading: PLAIN.QC"}},
+      {"a line too long to be read whole: no options", nullptr,
+       {"PROGS.OPT, line 1: longer than the 255 characters of a DOS path.", "Reading: PLAIN.QC", "FOUND 1 ERROR(S).",
+        "Press <ENTER> to continue."}},
+  };
+  const std::string tooLong = "-DFTE " + std::string(300, 'x');
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DosTree tree;
+    AddScanWorld(tree, list, {"fte.qc", "plain.qc"});
+    if (c.options) tree.File("quake/mypatch/PROGS.OPT", c.options);
+    if (c.lines.size() > 1) tree.File("quake/mypatch/progs.opt", tooLong);
+    TalmexResult result = RunScan(tree);
+    EXPECT_EQ(result.exitCode, 0) << result.out << result.err;
+    EXPECT_EQ(ScanLines(result), c.lines) << result.out;
+  }
+}
+
 // The count of missing files is no 16-bit number: it neither turns
 // negative nor wraps to no report at all.
 TEST(ScanSourceList, CountsTensOfThousandsOfMissingFiles) {

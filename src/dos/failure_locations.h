@@ -32,6 +32,9 @@ inline constexpr std::uint32_t kSourceClose = 0x02100006;     // 0210:0006 ReadS
 inline constexpr std::uint32_t kQcOpen = 0x02100007;          // 0210:0007 MeasureQcFile, open
 inline constexpr std::uint32_t kQcSize = 0x02100008;          // 0210:0008 MeasureQcFile, its size
 inline constexpr std::uint32_t kQcClose = 0x02100009;         // 0210:0009 MeasureQcFile, close
+inline constexpr std::uint32_t kOptionsOpen = 0x0210000C;     // 0210:000C ReadCompileOptions, open the .OPT file
+inline constexpr std::uint32_t kOptionsRead = 0x0210000D;     // 0210:000D ReadCompileOptions, read its line
+inline constexpr std::uint32_t kOptionsClose = 0x0210000E;    // 0210:000E ReadCompileOptions, close it
 
 // The menu (RunMenu)
 inline constexpr std::uint32_t kListChangeToPatchDir = 0x03100001;  // 0310:0001 ListPatchDirectories, back to the patch

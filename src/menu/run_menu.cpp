@@ -87,9 +87,9 @@ void ListPatchDirectories(DosServices& dos, const ShellPaths& paths) {
 
 // The compiler and the editor found at start-up stay in use.
 void WorkOnAnotherPatch(DosServices& dos, QcFileTable& table, ShellPaths& paths) {
-  SelectPatch(dos, paths.QuakeDir, paths.PatchDir, true);
+  SelectPatch(dos, paths.QuakeDir, paths.PatchDir, paths.ListName, true);
   Check(dos, dos.ChangeDir(paths.PatchDir), kWorkChangeToPatchDir);
-  ScanSourceList(dos, table, paths.PatchDir);
+  ScanSourceList(dos, table, paths.PatchDir, paths.ListName);
 }
 
 }  // namespace

@@ -156,7 +156,8 @@ void Compile(DosServices& dos, const ShellPaths& paths, bool ProgsDatPresent) {
   // A bare name means the compiler of whatever patch directory is current.
   ShellString program;
   if (!ExpandOrRefuse(dos, paths.CompilerPath, program)) return;
-  RunChild(dos, program, "");
+  // A list of another name is named to the compiler as fteqcc takes it.
+  RunChild(dos, program, paths.ListName == kListName ? ShellString() : "-srcfile " + paths.ListName);
   if (ProgsDatPresent) {
     WriteLine(dos, "QuakeC Compilier finished...");
     // Time to read the compiler's output; FastStart does not shorten it.
@@ -164,7 +165,10 @@ void Compile(DosServices& dos, const ShellPaths& paths, bool ProgsDatPresent) {
   }
 }
 
-void EditProgsSrc(DosServices& dos, const ShellPaths& paths) { LaunchTool(dos, "progs.src", paths.EditorPath); }
+// The editor gets the list by the name the patch was chosen by.
+void EditProgsSrc(DosServices& dos, const ShellPaths& paths) {
+  LaunchTool(dos, paths.ListName == kListName ? ShellString("progs.src") : paths.ListName, paths.EditorPath);
+}
 
 void NewQcFile(DosServices& dos, QcFileTable& table, const ShellPaths& paths) {
   dos.Write("New name (do not add .QC): ");
@@ -176,12 +180,12 @@ void NewQcFile(DosServices& dos, QcFileTable& table, const ShellPaths& paths) {
 
   // Added whether or not the editor saved anything, where the compiler
   // reads it as one more source.
-  NewLinePlace place = FindNewLinePlace(dos);
+  NewLinePlace place = FindNewLinePlace(dos, paths.ListName);
   ShellString line = name + ".qc";
   if (place.kind == NewLinePlace::kInList) line = place.indent + line;
   if (place.kind == NewLinePlace::kInclude) line = "#include \"" + line + "\"";
   TextFile source;
-  Check(dos, dos.OpenText(source, "PROGS.SRC", TextMode::kAppend), kNewOpenProgsSrc);
+  Check(dos, dos.OpenText(source, paths.ListName, TextMode::kAppend), kNewOpenProgsSrc);
   if (place.kind == NewLinePlace::kInList) {
     Check(dos, dos.InsertBeforeLine(source, place.line), kNewInsertInList);
   }
@@ -189,7 +193,7 @@ void NewQcFile(DosServices& dos, QcFileTable& table, const ShellPaths& paths) {
   Check(dos, dos.WriteLineEnd(source), kNewWriteLineEnd);
   Check(dos, dos.CloseText(source), kNewCloseProgsSrc);
 
-  ScanSourceList(dos, table, paths.PatchDir);
+  ScanSourceList(dos, table, paths.PatchDir, paths.ListName);
 }
 
 void TestInQuake(DosServices& dos, const QcFileTable& table, const ShellPaths& paths, bool ProgsDatPresent) {

@@ -4,7 +4,7 @@
 
 // A file that cannot be read gives the append, whose opening then reports
 // what is wrong with it.
-NewLinePlace FindNewLinePlace(DosServices& dos) {
+NewLinePlace FindNewLinePlace(DosServices& dos, const ShellString& listName) {
   NewLinePlace place;
   // The block being read, once its #includelist is seen; it becomes the
   // place when its #endlist comes.
@@ -14,7 +14,7 @@ NewLinePlace FindNewLinePlace(DosServices& dos) {
   // lines name no file.
   bool firstSeen = false, qcForm = false;
   TextFile source;
-  if (dos.OpenText(source, "PROGS.SRC", TextMode::kRead) != kDosOk) return NewLinePlace();
+  if (dos.OpenText(source, listName, TextMode::kRead) != kDosOk) return NewLinePlace();
   for (std::uint32_t number = 0;; number++) {
     bool end = false;
     ShellString line;

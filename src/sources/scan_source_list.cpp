@@ -6,6 +6,7 @@
 #include "dos/dos_names.h"
 #include "dos/failure_locations.h"
 #include "dos/text.h"
+#include "sources/compile_options.h"
 #include "sources/fast_start.h"
 #include "sources/sort_names.h"
 #include "sources/source_list.h"
@@ -42,7 +43,8 @@ bool NamesTheOutput(const ShellString& path) {
 
 class Scan final : public ListEntries {
  public:
-  Scan(DosServices& dos, QcFileTable& table) : dos_(dos), table_(table) {}
+  Scan(DosServices& dos, QcFileTable& table, const ShellString& listName)
+      : dos_(dos), table_(table), listName_(listName) {}
 
   // Each file as the compiler would open it, from the list's folder; a
   // file the compiler would not find either is the only one missing.
@@ -65,7 +67,7 @@ class Scan final : public ListEntries {
   }
 
   void Refuse(std::uint32_t line) override {
-    SayTooLong(dos_, ShellString(kListName) + ", line " + NumberText(line));
+    SayTooLong(dos_, listName_ + ", line " + NumberText(line));
     missing++;
   }
 
@@ -76,6 +78,7 @@ class Scan final : public ListEntries {
  private:
   DosServices& dos_;
   QcFileTable& table_;
+  const ShellString& listName_;
 };
 
 // The parts of a path one by one: "." and empty parts stand for nothing,
@@ -133,11 +136,16 @@ bool FindListedFile(DosServices& dos, std::string_view path, ShellString& dosPat
   return FindPath(dos, path, false, dosPath);
 }
 
-void ScanSourceList(DosServices& dos, QcFileTable& table, ShellString PatchDir, std::string_view options) {
+void ScanSourceList(DosServices& dos, QcFileTable& table, ShellString PatchDir, const ShellString& listName) {
   Check(dos, dos.ChangeDir(PatchDir), kScanChangeDir);
   WriteLine(dos, "Searching for .QC files....");
-  Scan scan(dos, table);
-  table.Output = ReadSourceList(dos, kListName, DefinesOfOptions(options), &scan);
+  Scan scan(dos, table, listName);
+  ShellString options;
+  if (!ReadCompileOptions(dos, listName, options)) {
+    SayTooLong(dos, OptionsFileOf(listName) + ", line 1");
+    scan.missing++;
+  }
+  table.Output = ReadSourceList(dos, listName, DefinesOfOptions(options.View()), &scan);
 
   SortNames(table, scan.found);
   table[scan.found + 1] = kTableEnd;

@@ -20,5 +20,7 @@ bool FindQcFileBelow(DosServices& dos, std::string_view path, ShellString& dosPa
 // compiler would not find it, or where its DOS path would not fit whole.
 bool FindListedFile(DosServices& dos, std::string_view path, ShellString& dosPath);
 
-// options: the compile's options, whose -D names the list's #ifdef lines see.
-void ScanSourceList(DosServices& dos, QcFileTable& table, ShellString PatchDir, std::string_view options = {});
+// Reads the list of that name in PatchDir, with the -D names of its
+// options file (compile_options.h) defined for its #ifdef lines.
+void ScanSourceList(DosServices& dos, QcFileTable& table, ShellString PatchDir,
+                    const ShellString& listName = kListName);

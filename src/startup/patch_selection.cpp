@@ -6,6 +6,7 @@
 #include "dos/dos_names.h"
 #include "dos/failure_locations.h"
 #include "dos/text.h"
+#include "sources/source_syntax.h"
 #include "startup/farewell.h"
 #include "startup/patch_list.h"
 
@@ -23,6 +24,17 @@ bool CanEnter(DosServices& dos, const ShellString& dir) {
   DosStatus status = dos.ChangeDir(dir);
   if (status == kDosOk) Check(dos, dos.ChangeDir(here), kSelectBackToStart);
   return status != kDosPathNotFound;
+}
+
+// An answer that names a source list of another name than PROGS.SRC, an
+// ordinary file ending in .SRC: the patch is its directory and that list.
+bool NamesList(DosServices& dos, const ShellString& path, ShellString& ListName) {
+  ShellString name = UpperText(LastPathPart(DosPathText(path.View())));
+  if (name.Length() < 5 || name.View().substr(name.Length() - 4) != ".SRC") return false;
+  FileEntry entry;
+  if (!FileHere(dos, path, entry)) return false;
+  ListName = UpperText(entry.Name);
+  return true;
 }
 
 // An answer is always a path below the Quake directory. False where the
@@ -51,22 +63,26 @@ bool ReadWholeLine(DosServices& dos, TextFile& ini, ShellString& line) {
   }
 }
 
-void SaveConfig(DosServices& dos, const ShellString& QuakeDir, const ShellString& PatchDir) {
+// Line 2 names the list where it is not the PROGS.SRC of the directory.
+void SaveConfig(DosServices& dos, const ShellString& QuakeDir, const ShellString& PatchDir,
+                const ShellString& ListName) {
   TextFile ini;
   Check(dos, dos.OpenText(ini, "TALMEX.INI", TextMode::kCreate), kIniCreate);
   Check(dos, dos.WriteText(ini, QuakeDir), kIniWriteQuakeDir);
   Check(dos, dos.WriteLineEnd(ini), kIniEndQuakeDir);
-  Check(dos, dos.WriteText(ini, PatchDir), kIniWritePatchDir);
+  ShellString patch = PatchDir;
+  if (!(ListName == "PROGS.SRC")) patch = (patch.Last() == '\\' ? patch : patch + "\\") + ListName;
+  Check(dos, dos.WriteText(ini, patch), kIniWritePatchDir);
   Check(dos, dos.WriteLineEnd(ini), kIniEndPatchDir);
   Check(dos, dos.CloseText(ini), kIniCloseWrite);
 }
 
 }  // namespace
 
-void LoadConfig(DosServices& dos, ShellString& QuakeDir, ShellString& PatchDir) {
+void LoadConfig(DosServices& dos, ShellString& QuakeDir, ShellString& PatchDir, ShellString& ListName) {
   FileEntry entry;
   if (!FileHere(dos, "TALMEX.INI", entry)) {
-    SelectPatch(dos, QuakeDir, PatchDir, false);
+    SelectPatch(dos, QuakeDir, PatchDir, ListName, false);
     return;
   }
   // Line 1 only, as stored; line 2 is for the reader's eyes.
@@ -78,10 +94,12 @@ void LoadConfig(DosServices& dos, ShellString& QuakeDir, ShellString& PatchDir) 
     SayTooLong(dos, "TALMEX.INI, line 1");
     QuakeDir.Clear();
   }
-  SelectPatch(dos, QuakeDir, PatchDir, whole);
+  SelectPatch(dos, QuakeDir, PatchDir, ListName, whole);
 }
 
-void SelectPatch(DosServices& dos, ShellString& QuakeDir, ShellString& PatchDir, bool QuakeDirKnown) {
+void SelectPatch(DosServices& dos, ShellString& QuakeDir, ShellString& PatchDir, ShellString& ListName,
+                 bool QuakeDirKnown) {
+  ListName = "PROGS.SRC";
   ShellString StartDir = GetCurrentDir(dos);
   FileEntry entry;
 
@@ -127,6 +145,15 @@ void SelectPatch(DosServices& dos, ShellString& QuakeDir, ShellString& PatchDir,
     }
     ShellString folder;
     settled = FileHere(dos, PatchDir + kSourceListName, entry);
+    if (!settled && NamesList(dos, PatchDir, ListName)) {
+      PatchDir = DosPathText(PatchDir.View());
+      PatchDir.Truncate(PatchDir.Length() - LastPathPart(PatchDir).Length());
+      // The root keeps its backslash; any other directory loses it.
+      if (PatchDir.Length() > 1 && PatchDir.Last() == '\\' && PatchDir[PatchDir.Length() - 2] != ':') {
+        PatchDir.Truncate(PatchDir.Length() - 1);
+      }
+      settled = true;
+    }
     if (!settled && FindSourceFolder(dos, PatchDir, folder)) {
       PatchDir = folder;
       settled = true;
@@ -140,5 +167,5 @@ void SelectPatch(DosServices& dos, ShellString& QuakeDir, ShellString& PatchDir,
 
   QuakeDir = UpperText(QuakeDir);
   PatchDir = UpperText(PatchDir);
-  SaveConfig(dos, QuakeDir, PatchDir);
+  SaveConfig(dos, QuakeDir, PatchDir, ListName);
 }

@@ -8,8 +8,11 @@
 // The name behind a patch directory that marks it as one.
 inline constexpr std::string_view kSourceListName = "\\PROGS.SRC";
 
-void LoadConfig(DosServices& dos, ShellString& QuakeDir, ShellString& PatchDir);
-void SelectPatch(DosServices& dos, ShellString& QuakeDir, ShellString& PatchDir, bool QuakeDirKnown);
+// ListName comes back as the patch's source list in PatchDir: PROGS.SRC,
+// or the .SRC file an answer named (TC\MENU.SRC).
+void LoadConfig(DosServices& dos, ShellString& QuakeDir, ShellString& PatchDir, ShellString& ListName);
+void SelectPatch(DosServices& dos, ShellString& QuakeDir, ShellString& PatchDir, ShellString& ListName,
+                 bool QuakeDirKnown);
 
 // Which of a game directory's source folders are written as lines.
 enum class FolderLines { kNone, kEach, kEachOfSeveral };
