@@ -641,3 +641,42 @@ TEST(PatchLayouts, AListOfAnotherNameIsAPatch) {
   ASSERT_GE(screens.size(), 2u) << result.out;
   EXPECT_TRUE(Holds(screens[1], " (4 bytes) last modified on ")) << result.out;
 }
+
+// A list of #pragma sourcefile lines names other lists, which the real
+// fteqcc compiles in turn: the menu lists the files of each, from each
+// list's own folder, and the status line shows the first one's output.
+TEST(PatchLayouts, PragmaSourcefileListsTheFilesOfEveryList) {
+  DosTree tree;
+  AddMenuWorld(tree, {});
+  tree.File("quake/mymod/src/progs.src",
+            "#pragma sourcefile csqc/csprogs.src\n#pragma sourcefile menu.src\n#ifdef NOPE\n#pragma sourcefile x.src\n"
+            "#endif\n");
+  tree.File("quake/mymod/src/csqc/csprogs.src", "#pragma progs_dat \"../csprogs.dat\"\n#include \"cs.qc\"\n");
+  tree.File("quake/mymod/src/csqc/cs.qc", "void() CSQC_Init = {};\n");
+  tree.File("quake/mymod/src/menu.src", "../menu.dat\nm.qc\n");
+  tree.File("quake/mymod/src/m.qc", "void() m_init = {};\n");
+  bool compiled = std::system("command -v fteqcc >/dev/null 2>&1") == 0;
+  if (compiled) {
+    std::string compile = "cd '" + tree.Path("quake/mymod/src") + "' && fteqcc >/dev/null 2>&1";
+    ASSERT_EQ(std::system(compile.c_str()), 0);
+    EXPECT_TRUE(tree.Exists("quake/mymod/csprogs.dat"));
+    EXPECT_TRUE(tree.Exists("quake/mymod/menu.dat"));
+  } else {
+    tree.File("quake/mymod/csprogs.dat", "cs");
+  }
+  TalmexResult result = RunTalmex(MenuRun(tree, "Q\r", "mymod\\src"));
+  ASSERT_EQ(result.exitCode, 0) << result.out;
+  EXPECT_EQ(ScanLines(result), (Strings{"Reading: CSQC\\CS.QC", "Reading: M.QC"})) << result.out;
+  EXPECT_EQ(LastMenuNames(result.out), (Strings{"CS", "M"})) << result.out;
+  std::vector<std::string> screens = Screens(result.out);
+  ASSERT_GE(screens.size(), 2u) << result.out;
+  EXPECT_TRUE(Holds(screens[1], " bytes) last modified on ")) << result.out;
+
+  // A list it names that is not there is said as a missing file.
+  tree.File("quake/mymod/src/progs.src", "#pragma sourcefile menu.src\n#pragma sourcefile \"gone.src\"\n");
+  result = RunTalmex(MenuRun(tree, "\rQ\r", "mymod\\src"));
+  EXPECT_EQ(ScanLines(result), (Strings{"Reading: M.QC", "QC File GONE.SRC not found.", "FOUND 1 ERROR(S).",
+                                        "Press <ENTER> to continue."}))
+      << result.out;
+  if (!compiled) GTEST_SKIP() << "fteqcc is not installed: listed, not compiled";
+}

@@ -66,6 +66,11 @@ class Scan final : public ListEntries {
     MeasureQcFile(dos_, found);
   }
 
+  void MissingList(const ShellString& name) override {
+    WriteNamed(dos_, "QC File ", name, " not found.");
+    missing++;
+  }
+
   void Refuse(std::uint32_t line) override {
     SayTooLong(dos_, listName_ + ", line " + NumberText(line));
     missing++;

@@ -1,6 +1,7 @@
 #include "sources/source_list.h"
 
 #include "dos/failure_locations.h"
+#include "dos/text.h"
 #include "sources/list_condition.h"
 #include "sources/qc_file_table.h"
 #include "sources/source_syntax.h"
@@ -40,6 +41,45 @@ struct Conditions {
   }
 };
 
+// The list of #pragma sourcefile NAME, quoted or not; empty for any other line.
+std::string_view SourceFileArgument(std::string_view afterHash) {
+  std::string_view directive = DirectiveName(afterHash);
+  if (directive != "pragma") return {};
+  std::string_view rest = SkipBlanks(afterHash.substr(directive.size()));
+  std::string_view word = rest.substr(0, rest.find_first_of(" \t"));
+  if (!(UpperText(ShellString(word)) == "SOURCEFILE")) return {};
+  rest = SkipBlanks(rest.substr(word.size()));
+  if (!rest.empty() && rest[0] == '"') {
+    std::size_t close = rest.find('"', 1);
+    return rest.substr(1, close == std::string_view::npos ? rest.size() - 1 : close - 1);
+  }
+  std::size_t n = 0;
+  while (n < rest.size() && rest[n] != ' ' && rest[n] != '\t' && rest.substr(n, 2) != "//") n++;
+  return rest.substr(0, n);
+}
+
+// Entries of a list in another folder, as from the first list's folder.
+class FolderEntries final : public ListEntries {
+ public:
+  FolderEntries(ListEntries& to, const ShellString& folder) : to_(to), folder_(folder) {}
+  void Take(const ShellString& path) override { to_.Take(folder_ + path); }
+  void Refuse(std::uint32_t line) override { to_.Refuse(line); }
+  void MissingList(const ShellString& name) override { to_.MissingList(DosPathText((folder_ + name).View())); }
+
+ private:
+  ListEntries& to_;
+  const ShellString& folder_;
+};
+
+// The folder part of a path, with its separator: "csqc/" of csqc/csprogs.src.
+ShellString FolderOf(const ShellString& path) {
+  std::size_t cut = path.View().find_last_of("\\/");
+  return cut == std::string_view::npos ? ShellString() : ShellString(path.View().substr(0, cut + 1));
+}
+
+ShellString Read(DosServices& dos, const ShellString& listName, const ListDefines& defines, ListEntries* entries,
+                 ListFacts& facts, int depth);
+
 // The word behind a directive: the name of #define, #ifdef and the like.
 std::string_view DirectiveWord(std::string_view afterName) {
   std::string_view text = SkipBlanks(afterName);
@@ -58,11 +98,18 @@ ShellString EntryToken(std::string_view text) {
   return LineToken(text);
 }
 
+// The lists one list names, read once it is closed; a list that names
+// itself, or a chain deeper than any code base keeps, ends there.
+constexpr int kMostLists = 16;
+constexpr int kListDepth = 4;
+
 struct Reading {
-  Reading(const ListDefines& given, ListEntries* to) : defines(given), entries(to) {}
+  Reading(const ListDefines& given, ListEntries* to, ListFacts& found) : defines(given), entries(to), facts(found) {}
 
   ListDefines defines;
   ListEntries* entries;
+  ListFacts& facts;
+  ShellString lists[kMostLists];
   Conditions conditions;
   bool firstWordSeen = false;
   bool qcForm = false;  // the first word was a "#" line
@@ -74,14 +121,19 @@ struct Reading {
   bool directiveCut = false, lineCut = false;
 
   void Take(const ShellString& path) {
-    if (!entries || path.Empty()) return;
+    if (path.Empty()) return;
+    facts.entries++;
+    if (!entries) return;
     if (cut) return entries->Refuse(number);
     entries->Take(path);
   }
   void NameOutput(ShellString& output, bool& outputCut, const ShellString& path) {
+    // A line without its quoted name names nothing.
+    if (path.Empty() && !cut) return;
     // A cut line may have lost even its closing quote: still an output line.
     output = cut ? ShellString("?") : path;
     outputCut = cut;
+    facts.namesOutput = true;
     if (cut && entries) entries->Refuse(number);
   }
 
@@ -107,6 +159,10 @@ struct Reading {
       inList = false;
     } else if (NamesOutput(afterHash)) {
       NameOutput(directiveOutput, directiveCut, DosPathText(QuotedArgument(afterHash)));
+    } else if (std::string_view list = SourceFileArgument(afterHash); !list.empty()) {
+      if (cut && entries) return entries->Refuse(number);
+      if (facts.lists < kMostLists) lists[facts.lists] = list;
+      facts.lists++;
     }
   }
 
@@ -162,9 +218,11 @@ struct Reading {
 
 }  // namespace
 
-ShellString ReadSourceList(DosServices& dos, const ShellString& listName, ListDefines defines,
-                           ListEntries* entries) {
-  Reading reading(defines, entries);
+namespace {
+
+ShellString Read(DosServices& dos, const ShellString& listName, const ListDefines& defines, ListEntries* entries,
+                 ListFacts& facts, int depth) {
+  Reading reading(defines, entries, facts);
   TextFile source;
   Check(dos, dos.OpenText(source, listName, TextMode::kRead), kSourceOpen);
   while (true) {
@@ -176,9 +234,47 @@ ShellString ReadSourceList(DosServices& dos, const ShellString& listName, ListDe
     reading.Line(line);
   }
   Check(dos, dos.CloseText(source), kSourceClose);
-  if (!reading.directiveOutput.Empty()) return reading.directiveCut ? ShellString() : reading.directiveOutput;
-  if (!reading.lineOutput.Empty()) return reading.lineCut ? ShellString() : reading.lineOutput;
-  return ShellString(kProgsDat);
+  ShellString output;
+  if (!reading.directiveOutput.Empty()) {
+    output = reading.directiveCut ? ShellString() : reading.directiveOutput;
+  } else if (!reading.lineOutput.Empty()) {
+    output = reading.lineCut ? ShellString() : reading.lineOutput;
+  }
+  bool ownOutput = facts.namesOutput, fromList = false;
+  ShellString folder = FolderOf(listName);
+  int lists = facts.lists < kMostLists ? facts.lists : kMostLists;
+  for (int i = 0; i < lists && depth < kListDepth; i++) {
+    ShellString name = folder + reading.lists[i];
+    FileEntry entry;
+    if (dos.FindFirst(name, kAttrArchive, entry) != kDosOk) {
+      if (entries) entries->MissingList(DosPathText(reading.lists[i].View()));
+      continue;
+    }
+    ListFacts theirs;
+    ShellString inner = FolderOf(reading.lists[i]);
+    ShellString theirOutput;
+    if (entries) {
+      FolderEntries moved(*entries, inner);
+      theirOutput = Read(dos, name, defines, &moved, theirs, depth + 1);
+    } else {
+      theirOutput = Read(dos, name, defines, nullptr, theirs, depth + 1);
+    }
+    facts.entries += theirs.entries;
+    // The compiler writes each list's output from where it runs, not from
+    // the list's folder.
+    if (!ownOutput && !fromList) output = theirOutput;
+    fromList = true;
+  }
+  if (!ownOutput && !fromList) output = kProgsDat;
+  return output;
+}
+
+}  // namespace
+
+ShellString ReadSourceList(DosServices& dos, const ShellString& listName, ListDefines defines,
+                           ListEntries* entries, ListFacts* facts) {
+  ListFacts found;
+  return Read(dos, listName, defines, entries, facts ? *facts : found, 0);
 }
 
 ShellString ListOutput(DosServices& dos, const ShellString& listName, std::string_view options) {

@@ -24,6 +24,8 @@ class ListEntries {
   // what it names may be cut, and a cut name is another file. Its number
   // counts from 1.
   virtual void Refuse(std::uint32_t line) = 0;
+  // A list that #pragma sourcefile names and that is not there.
+  virtual void MissingList(const ShellString& name) = 0;
 
  protected:
   ~ListEntries() = default;
@@ -36,8 +38,19 @@ class ListEntries {
 // word of a list of the older form where that is a .dat file, else
 // PROGS.DAT. Empty where the line that names it is too long to be read
 // whole: no file is known to be the output then.
+//
+// #pragma sourcefile NAME names another list, compiled in turn: its
+// entries follow those of the list, from its own folder, with its own
+// defines; where the list names no output of its own, the first such
+// list's output is the one that comes back (from the first list's folder,
+// where the compiler writes it).
+struct ListFacts {
+  bool namesOutput = false;  // an output line of its own
+  int entries = 0;           // the files it names, its other lists' too
+  int lists = 0;             // the lists it names by #pragma sourcefile
+};
 ShellString ReadSourceList(DosServices& dos, const ShellString& listName, ListDefines defines,
-                           ListEntries* entries);
+                           ListEntries* entries, ListFacts* facts = nullptr);
 
 // The output a compile of the list writes, with the compiler options given
 // (one line; its -D options define names): what the shell's status line
