@@ -680,3 +680,68 @@ TEST(PatchLayouts, PragmaSourcefileListsTheFilesOfEveryList) {
       << result.out;
   if (!compiled) GTEST_SKIP() << "fteqcc is not installed: listed, not compiled";
 }
+
+// "list" shows every list a game directory holds, each a patch at the
+// prompt by its path; a game directory's own name opens its PROGS.SRC, its
+// one folder of its own sources, or its one list; where it holds several,
+// one line names them and the prompt asks again. A folder whose list names
+// files it does not hold (a compiler's test tree) is no patch of the game.
+TEST(PatchLayouts, EveryListOfAGameDirectory) {
+  DosTree tree;
+  AddMenuWorld(tree, {});
+  std::filesystem::remove_all(tree.Path("quake/mymod"));
+  AddSources(tree, "quake/tc", "progs.dat\ndefs.qc\n");
+  tree.File("quake/tc/csprogs.src", "#pragma progs_dat \"csprogs.dat\"\n#include \"defs.qc\"\n");
+  tree.File("quake/tc/menu.src", "menu.dat\n\tdefs.qc\n");
+  tree.File("quake/tc/notes.src", "Notes on the sources, not a list.\n");
+  tree.File("quake/fte/qcsrc/csprogs.src", "../csprogs.dat\ncs.qc\n");
+  tree.File("quake/fte/qcsrc/menu.src", "#pragma sourcefile csprogs.src\n");
+  tree.File("quake/fte/qcsrc/cs.qc", "void() CSQC_Init = {};\n");
+  tree.File("quake/solo/qc/csqc_progs.src", "../csprogs.dat\ncs.qc\n");
+  tree.File("quake/solo/qc/cs.qc", "void() CSQC_Init = {};\n");
+  AddSources(tree, "quake/stray/src", "../progs.dat\ndefs.qc\n");
+  tree.File("quake/stray/fteqcc_tests/progs.src", "progs.dat\ntest1.qc\ntest2.qc\n");
+
+  TalmexResult result = RunTalmex(MenuRun(tree, "Q\r", "list\rfte\rtc"));
+  ASSERT_EQ(result.exitCode, 0) << result.out;
+  Strings lines = Lines(result.out);
+  auto heading = std::find(lines.begin(), lines.end(), "The following are valid QuakeC Patches:");
+  ASSERT_NE(heading, lines.end()) << result.out;
+  Strings listed;
+  for (auto line = heading + 1; line != lines.end() && !line->empty(); ++line) listed.push_back(*line);
+  std::sort(listed.begin(), listed.end());
+  EXPECT_EQ(listed, (Strings{"FTE\\QCSRC\\CSPROGS.SRC", "FTE\\QCSRC\\MENU.SRC", "SOLO\\QC\\CSQC_PROGS.SRC", "STRAY",
+                             "TC", "TC\\CSPROGS.SRC", "TC\\MENU.SRC"}))
+      << result.out;
+  // fte: several lists, named in one line; then tc opens its PROGS.SRC.
+  std::string out = result.out;
+  std::size_t line = out.find("FTE holds several patches: ");
+  ASSERT_NE(line, std::string::npos) << out;
+  std::string named = out.substr(line, out.find("\r\n", line) - line);
+  EXPECT_TRUE(named == "FTE holds several patches: FTE\\QCSRC\\CSPROGS.SRC, FTE\\QCSRC\\MENU.SRC." ||
+              named == "FTE holds several patches: FTE\\QCSRC\\MENU.SRC, FTE\\QCSRC\\CSPROGS.SRC.")
+      << named;
+  EXPECT_EQ(tree.Read("quake/TALMEX.INI"), "C:\\QUAKE\r\nC:\\QUAKE\\TC\r\n");
+
+  struct Case {
+    std::string typed, ini;
+  } cases[] = {
+      {"solo", "C:\\QUAKE\\SOLO\\QC\\CSQC_PROGS.SRC"},
+      {"stray", "C:\\QUAKE\\STRAY\\SRC"},
+      {"stray\\fteqcc_tests", "C:\\QUAKE\\STRAY\\FTEQCC_TESTS"},  // typed by its path, taken as any patch
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    std::filesystem::remove(tree.Path("quake/TALMEX.INI"));
+    ASSERT_EQ(RunTalmex(MenuRun(tree, "\rQ\r", c.typed)).exitCode, 0);
+    EXPECT_EQ(tree.Read("quake/TALMEX.INI"), "C:\\QUAKE\r\n" + c.ini + "\r\n");
+  }
+  // Every name "list" shows is a patch.
+  for (const std::string& name : listed) {
+    SCOPED_TRACE(name);
+    std::filesystem::remove(tree.Path("quake/TALMEX.INI"));
+    ASSERT_EQ(RunTalmex(MenuRun(tree, "\rQ\r", name)).exitCode, 0);
+    EXPECT_EQ(tree.Read("quake/TALMEX.INI"),
+              "C:\\QUAKE\r\nC:\\QUAKE\\" + (name == "STRAY" ? std::string("STRAY\\SRC") : name) + "\r\n");
+  }
+}

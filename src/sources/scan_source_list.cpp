@@ -88,8 +88,9 @@ class Scan final : public ListEntries {
 
 // The parts of a path one by one: "." and empty parts stand for nothing,
 // ".." goes up from the list's folder or takes back the folder before it.
-bool FindPath(DosServices& dos, std::string_view path, bool qcOnly, ShellString& dosPath) {
-  dosPath.Clear();
+bool FindPath(DosServices& dos, std::string_view path, bool qcOnly, ShellString& dosPath,
+              const ShellString& base = ShellString()) {
+  dosPath = base;
   int folders = 0;  // folders below the list's own on dosPath, which a ".." takes back
   if (path.empty() || IsPathSeparator(path[0])) return false;
   while (true) {
@@ -137,8 +138,8 @@ bool FindQcFileBelow(DosServices& dos, std::string_view path, ShellString& dosPa
   return FindPath(dos, path, true, dosPath);
 }
 
-bool FindListedFile(DosServices& dos, std::string_view path, ShellString& dosPath) {
-  return FindPath(dos, path, false, dosPath);
+bool FindListedFile(DosServices& dos, std::string_view path, ShellString& dosPath, const ShellString& base) {
+  return FindPath(dos, path, false, dosPath, base);
 }
 
 void ScanSourceList(DosServices& dos, QcFileTable& table, ShellString PatchDir, const ShellString& listName) {

@@ -18,7 +18,10 @@ bool FindQcFileBelow(DosServices& dos, std::string_view path, ShellString& dosPa
 // directory, as the compiler opens it: any extension, "./" and "dir/.."
 // folded, "../" up from there (..\SHARE\WEAPONS.QC). False where the
 // compiler would not find it, or where its DOS path would not fit whole.
-bool FindListedFile(DosServices& dos, std::string_view path, ShellString& dosPath);
+// From base instead where given, a directory with its backslash
+// (C:\QUAKE\MYMOD\SRC\), which dosPath then begins with.
+bool FindListedFile(DosServices& dos, std::string_view path, ShellString& dosPath,
+                    const ShellString& base = ShellString());
 
 // Reads the list of that name in PatchDir, with the -D names of its
 // options file (compile_options.h) defined for its #ifdef lines.

@@ -123,6 +123,11 @@ struct Reading {
   void Take(const ShellString& path) {
     if (path.Empty()) return;
     facts.entries++;
+    std::string_view name = path.View();
+    if (name.size() > 3 && (UpperText(ShellString(name.substr(name.size() - 3))) == ".QC" ||
+                            UpperText(ShellString(name.substr(name.size() - 3))) == ".QH")) {
+      facts.sources++;
+    }
     if (!entries) return;
     if (cut) return entries->Refuse(number);
     entries->Take(path);
@@ -260,6 +265,7 @@ ShellString Read(DosServices& dos, const ShellString& listName, const ListDefine
       theirOutput = Read(dos, name, defines, nullptr, theirs, depth + 1);
     }
     facts.entries += theirs.entries;
+    facts.sources += theirs.sources;
     // The compiler writes each list's output from where it runs, not from
     // the list's folder.
     if (!ownOutput && !fromList) output = theirOutput;

@@ -47,6 +47,7 @@ class ListEntries {
 struct ListFacts {
   bool namesOutput = false;  // an output line of its own
   int entries = 0;           // the files it names, its other lists' too
+  int sources = 0;           // of those, the .qc and .qh files
   int lists = 0;             // the lists it names by #pragma sourcefile
 };
 ShellString ReadSourceList(DosServices& dos, const ShellString& listName, ListDefines defines,

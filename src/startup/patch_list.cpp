@@ -4,8 +4,22 @@
 #include "dos/console_text.h"
 #include "dos/dos_names.h"
 #include "dos/failure_locations.h"
+#include "startup/other_lists.h"
 #include "startup/patch_list.h"
 #include "startup/patch_selection.h"
+
+namespace {
+
+class PatchLines final : public PatchNames {
+ public:
+  explicit PatchLines(DosServices& dos) : dos_(dos) {}
+  void Patch(const ShellString& name) override { WriteLine(dos_, name); }
+
+ private:
+  DosServices& dos_;
+};
+
+}  // namespace
 
 void ListPatches(DosServices& dos, ShellString QuakeDir) {
   dos.EndLine();
@@ -35,6 +49,11 @@ void ListPatches(DosServices& dos, ShellString QuakeDir) {
                       : SourceFolders(dos, entry.Name, std::numeric_limits<int>::max(), first,
                                       holds ? FolderLines::kEach : FolderLines::kEachOfSeveral);
     if (!holds && folders == 1) WriteLine(dos, entry.Name);
+    // Its lists of other names, each by its path.
+    if (!skipped && (entry.Attr & kAttrDirectory) && entry.Name.Length() < ShellString::kCapacity) {
+      PatchLines lines(dos);
+      OtherLists(dos, entry.Name + "\\", &lines);
+    }
     status = dos.FindNext(entry);
   }
 }

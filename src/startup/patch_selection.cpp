@@ -1,6 +1,7 @@
 #include "startup/patch_selection.h"
 
 #include <cstdint>
+#include <limits>
 
 #include "dos/console_text.h"
 #include "dos/dos_names.h"
@@ -8,6 +9,7 @@
 #include "dos/text.h"
 #include "sources/source_syntax.h"
 #include "startup/farewell.h"
+#include "startup/other_lists.h"
 #include "startup/patch_list.h"
 
 namespace {
@@ -35,6 +37,61 @@ bool NamesList(DosServices& dos, const ShellString& path, ShellString& ListName)
   if (!FileHere(dos, path, entry)) return false;
   ListName = UpperText(entry.Name);
   return true;
+}
+
+// A path in the prompt's form, from the Quake directory: REREL\QUAKEC.
+ShellString FromQuakeDir(const ShellString& path, const ShellString& QuakeDir) {
+  ShellString shown = UpperText(path), prefix = UpperText(QuakeDir);
+  if (prefix.Last() != '\\') prefix.Append('\\');
+  if (shown.View().substr(0, prefix.Length()) == prefix.View()) shown.Delete(0, prefix.Length());
+  return shown;
+}
+
+// The patches below a game directory: counted, the first kept whole, and
+// where asked each written in the prompt's form.
+class PatchCount final : public PatchNames {
+ public:
+  PatchCount(DosServices& dos, const ShellString& QuakeDir, bool write)
+      : dos_(dos), QuakeDir_(QuakeDir), write_(write) {}
+  void Patch(const ShellString& name) override {
+    if (count++ == 0) first = name;
+    if (!write_) return;
+    if (count > 1) dos_.Write(", ");
+    dos_.Write(FromQuakeDir(name, QuakeDir_).View());
+  }
+  int count = 0;
+  ShellString first;
+
+ private:
+  DosServices& dos_;
+  const ShellString& QuakeDir_;
+  bool write_;
+};
+
+// A game directory with no PROGS.SRC of its own nor one folder of its
+// sources: where it holds one patch in all, a list of another name, that
+// is the patch; where it holds several, one line names them all, and the
+// prompt asks again.
+bool TheOnePatchOf(DosServices& dos, const ShellString& QuakeDir, ShellString& PatchDir, ShellString& ListName) {
+  if (PatchDir.Length() + 1 >= ShellString::kCapacity) return false;
+  ShellString dir = PatchDir.Last() == '\\' ? PatchDir : PatchDir + "\\", folder;
+  PatchCount counted(dos, QuakeDir, false);
+  int folders = SourceFolders(dos, PatchDir, 2, folder, FolderLines::kNone);
+  int lists = OtherLists(dos, dir, &counted);
+  if (folders == 0 && lists == 1) {
+    ListName = UpperText(LastPathPart(counted.first));
+    PatchDir = counted.first;
+    PatchDir.Truncate(PatchDir.Length() - ListName.Length() - 1);
+    return true;
+  }
+  if (folders + lists < 2) return false;
+  PatchCount written(dos, QuakeDir, true);
+  dos.Write(FromQuakeDir(PatchDir, QuakeDir).View());
+  dos.Write(" holds several patches: ");
+  SourceFolders(dos, PatchDir, std::numeric_limits<int>::max(), folder, FolderLines::kNone, &written);
+  OtherLists(dos, dir, &written);
+  WriteLine(dos, ".");
+  return false;
 }
 
 // An answer is always a path below the Quake directory. False where the
@@ -158,6 +215,7 @@ void SelectPatch(DosServices& dos, ShellString& QuakeDir, ShellString& PatchDir,
       PatchDir = folder;
       settled = true;
     }
+    if (!settled) settled = TheOnePatchOf(dos, QuakeDir, PatchDir, ListName);
     if (settled && !CanEnter(dos, PatchDir)) {
       SayTooLong(dos, answer);
       settled = false;

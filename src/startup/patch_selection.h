@@ -21,7 +21,10 @@ enum class FolderLines { kNone, kEach, kEachOfSeveral };
 // in the order the platform reports them: how many, counted up to stop;
 // the first one's name (gameDir\FOLDER) in first; those lines writes, each
 // of them as a line of that form.
-int SourceFolders(DosServices& dos, const ShellString& gameDir, int stop, ShellString& first, FolderLines lines);
+// names, where given, hears of each (gameDir\FOLDER).
+class PatchNames;
+int SourceFolders(DosServices& dos, const ShellString& gameDir, int stop, ShellString& first, FolderLines lines,
+                  PatchNames* names = nullptr);
 
 // A game directory that holds no PROGS.SRC of its own may keep its sources
 // in a folder below it: true, with that folder's path, when exactly one

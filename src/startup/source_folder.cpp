@@ -1,8 +1,10 @@
 #include "dos/console_text.h"
 #include "dos/file_entry.h"
+#include "startup/other_lists.h"
 #include "startup/patch_selection.h"
 
-int SourceFolders(DosServices& dos, const ShellString& gameDir, int stop, ShellString& first, FolderLines lines) {
+int SourceFolders(DosServices& dos, const ShellString& gameDir, int stop, ShellString& first, FolderLines lines,
+                  PatchNames* names) {
   int found = 0;
   // "L" asks this of every directory: one name, its folder part replaced.
   ShellString probe = gameDir + "\\";
@@ -26,7 +28,9 @@ int SourceFolders(DosServices& dos, const ShellString& gameDir, int stop, ShellS
     FileEntry source;
     if (dos.FindFirst(probe, kAttrArchive, source) != kDosOk) continue;
     probe.Truncate(end);
+    if (!HoldsItsSources(dos, probe + "\\")) continue;
     if (found++ == 0) first = probe;
+    if (names) names->Patch(probe);
     if (lines == FolderLines::kNone || (lines == FolderLines::kEachOfSeveral && found == 1)) continue;
     if (lines == FolderLines::kEachOfSeveral && found == 2) WriteLine(dos, first);
     WriteLine(dos, probe);
