@@ -302,6 +302,34 @@ TEST_F(HostDrivesTest, ListingsSeeChangesMadeAfterTheyWereRead) {
   EXPECT_EQ(dos.FindFirst("MADE_B~1.TXT", kAttrArchive, entry), 0);
 }
 
+// MayHoldExtension counts, from the names alone, at least what a search
+// for *.SRC finds, PROGS.SRC left out in any letter case.
+TEST_F(HostDrivesTest, MayHoldExtensionCountsWhatASearchMayFind) {
+  struct Case {
+    std::vector<std::string> files;
+    int most;
+  } cases[] = {
+      {{"progs.src", "defs.qc"}, 0},
+      {{"PROGS.SRC", "readme.txt", "srcfile"}, 0},
+      {{"progs.src", "menu.src", "CSPROGS.SRC"}, 2},
+      {{"csqc_progs.src", "x.s+rc", "notes.srcbak", "y.sr"}, 3},  // an alias keeps SRC of s+rc and srcbak
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    std::string dir = "LISTS" + std::to_string(n++);
+    for (const std::string& file : c.files) tree.File(dir + "/" + file, "");
+    HostDos& dos = Start(".");
+    int count = -1;
+    ASSERT_EQ(dos.MayHoldExtension(ShellString(dir + "\\"), "SRC", "PROGS.SRC", count), kDosOk) << dir;
+    EXPECT_EQ(count, c.most) << dir;
+    int found = 0;
+    for (const std::string& name : List(dos, (dir + "\\*.SRC").c_str(), kAttrArchive)) found += name != "PROGS.SRC";
+    EXPECT_LE(found, count) << dir;
+  }
+  int count = 0;
+  EXPECT_EQ(Start(".").MayHoldExtension("NOWHERE\\", "SRC", "", count), kDosPathNotFound);
+}
+
 TEST_F(HostDrivesTest, SearchDirListTriesTheNameThenEachElement) {
   tree.File("TOOLS/X.EXE", "");
   tree.File("X2.EXE", "");

@@ -55,6 +55,11 @@ class DosServices {
   // Whether the directory may hold directories: false only where it holds
   // none, told without a search of it.
   virtual DosStatus MayHoldDirectories(const ShellString& directory, bool& may) = 0;
+  // At most how many names of the directory a search for *.ext may find,
+  // leaving out a name equal to except without regard to case: told from
+  // the names alone, without a search (0 means a search finds none).
+  virtual DosStatus MayHoldExtension(const ShellString& directory, std::string_view ext, std::string_view except,
+                                     int& count) = 0;
 
   virtual char CurrentDrive() = 0;  // 'A' to 'Z'
   // The current directory of a drive, without drive and without leading

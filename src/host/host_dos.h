@@ -21,6 +21,8 @@ class HostDos final : public DosServices {
   DosStatus FindFirst(const ShellString& pattern, std::uint8_t mask, FileEntry& entry) override;
   DosStatus FindNext(FileEntry& entry) override;
   DosStatus MayHoldDirectories(const ShellString& directory, bool& may) override;
+  DosStatus MayHoldExtension(const ShellString& directory, std::string_view ext, std::string_view except,
+                             int& count) override;
   char CurrentDrive() override;
   DosStatus CurrentDirOfDrive(char drive, ShellString& directory) override;
   DosStatus ChangeDir(const ShellString& path) override;

@@ -29,6 +29,9 @@ class SourceCount final : public ListEntries {
 
 // The lists of other names in one directory; dir with its backslash.
 int ListsIn(DosServices& dos, const ShellString& dir, PatchNames* names) {
+  // Most directories hold no list but their PROGS.SRC: told without a search.
+  int may = 0;
+  if (dos.MayHoldExtension(dir, "SRC", kListName, may) != kDosOk || may == 0) return 0;
   int count = 0;
   FileEntry entry;
   for (DosStatus status = dos.FindFirst(dir + "*.SRC", kAttrArchive, entry); status == kDosOk;
