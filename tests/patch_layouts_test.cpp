@@ -485,9 +485,11 @@ TEST(PatchLayouts, ListingShowsEveryPackAndEachIsAccepted) {
     std::string patchDir = "C:\\QUAKE\\" + (name == "MYMOD" ? std::string("MYMOD\\SRC") : name);
     EXPECT_EQ(tree.Read("quake/TALMEX.INI"), "C:\\QUAKE\r\n" + patchDir + "\r\n");
   }
-  // Five folders choose none.
+  // Five folders choose none: one line names them, and the prompt asks again.
   std::filesystem::remove(tree.Path("quake/TALMEX.INI"));
-  EXPECT_EQ(RunTalmex(MenuRun(tree, "Q\r", "rerel")).exitCode, 255);
+  TalmexResult several = RunTalmex(MenuRun(tree, "Q\r", "rerel"));
+  EXPECT_EQ(several.exitCode, 255);
+  EXPECT_TRUE(Holds(several.out, "REREL holds several patches: REREL\\")) << several.out;
   EXPECT_FALSE(tree.Exists("quake/TALMEX.INI"));
 }
 
