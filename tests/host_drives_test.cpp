@@ -320,14 +320,17 @@ TEST_F(HostDrivesTest, MayHoldExtensionCountsWhatASearchMayFind) {
     for (const std::string& file : c.files) tree.File(dir + "/" + file, "");
     HostDos& dos = Start(".");
     int count = -1;
-    ASSERT_EQ(dos.MayHoldExtension(ShellString(dir + "\\"), "SRC", "PROGS.SRC", count), kDosOk) << dir;
+    bool directories = true;
+    ASSERT_EQ(dos.MayHoldExtension(ShellString(dir + "\\"), "SRC", "PROGS.SRC", count, directories), kDosOk) << dir;
+    EXPECT_FALSE(directories) << dir;
     EXPECT_EQ(count, c.most) << dir;
     int found = 0;
     for (const std::string& name : List(dos, (dir + "\\*.SRC").c_str(), kAttrArchive)) found += name != "PROGS.SRC";
     EXPECT_LE(found, count) << dir;
   }
   int count = 0;
-  EXPECT_EQ(Start(".").MayHoldExtension("NOWHERE\\", "SRC", "", count), kDosPathNotFound);
+  bool directories = false;
+  EXPECT_EQ(Start(".").MayHoldExtension("NOWHERE\\", "SRC", "", count, directories), kDosPathNotFound);
 }
 
 TEST_F(HostDrivesTest, SearchDirListTriesTheNameThenEachElement) {

@@ -57,9 +57,10 @@ class DosServices {
   virtual DosStatus MayHoldDirectories(const ShellString& directory, bool& may) = 0;
   // At most how many names of the directory a search for *.ext may find,
   // leaving out a name equal to except without regard to case: told from
-  // the names alone, without a search (0 means a search finds none).
+  // the names alone, without a search (0 means a search finds none); and
+  // directories as MayHoldDirectories tells it, from the same look.
   virtual DosStatus MayHoldExtension(const ShellString& directory, std::string_view ext, std::string_view except,
-                                     int& count) = 0;
+                                     int& count, bool& directories) = 0;
 
   virtual char CurrentDrive() = 0;  // 'A' to 'Z'
   // The current directory of a drive, without drive and without leading

@@ -55,12 +55,14 @@ DosStatus HostDos::MayHoldDirectories(const ShellString& directory, bool& may) {
 // of its last extension begin with it: its alias keeps those, its long
 // name shows them whole.
 DosStatus HostDos::MayHoldExtension(const ShellString& directory, std::string_view ext, std::string_view except,
-                                    int& count) {
+                                    int& count, bool& directories) {
   count = 0;
+  directories = true;
   HostDrives::Resolved resolved = drives_.Resolve(directory.View());
   if (resolved.status != kDosOk) return kDosPathNotFound;
   const HostListing* listing = drives_.ListingOf(resolved.hostPath);
   if (!listing) return kDosPathNotFound;
+  directories = listing->anyDirectory;
   for (std::size_t i = 0; i < listing->entries.size(); i++) {
     std::string_view name = listing->HostName(i);
     std::size_t dot = name.rfind('.');

@@ -22,7 +22,7 @@ class HostDos final : public DosServices {
   DosStatus FindNext(FileEntry& entry) override;
   DosStatus MayHoldDirectories(const ShellString& directory, bool& may) override;
   DosStatus MayHoldExtension(const ShellString& directory, std::string_view ext, std::string_view except,
-                             int& count) override;
+                             int& count, bool& directories) override;
   char CurrentDrive() override;
   DosStatus CurrentDirOfDrive(char drive, ShellString& directory) override;
   DosStatus ChangeDir(const ShellString& path) override;

@@ -27,11 +27,10 @@ class SourceCount final : public ListEntries {
   const ShellString& folder_;
 };
 
-// The lists of other names in one directory; dir with its backslash.
-int ListsIn(DosServices& dos, const ShellString& dir, PatchNames* names) {
-  // Most directories hold no list but their PROGS.SRC: told without a search.
-  int may = 0;
-  if (dos.MayHoldExtension(dir, "SRC", kListName, may) != kDosOk || may == 0) return 0;
+// The lists of other names in one directory; dir with its backslash. Most
+// hold no list but their PROGS.SRC, which the hints tell without a search.
+int ListsIn(DosServices& dos, const ShellString& dir, PatchNames* names, const DirectoryHints& hints) {
+  if (hints.lists == 0) return 0;
   int count = 0;
   FileEntry entry;
   for (DosStatus status = dos.FindFirst(dir + "*.SRC", kAttrArchive, entry); status == kDosOk;
@@ -58,16 +57,24 @@ bool ReadsAsList(DosServices& dos, const ShellString& path) {
   return facts.namesOutput || facts.sources > 0 || facts.lists > 0;
 }
 
-int OtherLists(DosServices& dos, const ShellString& dir, PatchNames* names) {
-  int count = ListsIn(dos, dir, names);
-  bool may = true;
-  if (dos.MayHoldDirectories(dir, may) != kDosOk || !may) return count;
+bool HintsOf(DosServices& dos, const ShellString& dir, DirectoryHints& hints) {
+  return dos.MayHoldExtension(dir, "SRC", kListName, hints.lists, hints.folders) == kDosOk;
+}
+
+int OtherLists(DosServices& dos, const ShellString& dir, PatchNames* names, const DirectoryHints* hints) {
+  DirectoryHints own;
+  if (!hints && !HintsOf(dos, dir, own)) return 0;
+  if (!hints) hints = &own;
+  int count = ListsIn(dos, dir, names, *hints);
+  if (!hints->folders) return count;
   FileEntry folder;
   for (DosStatus status = dos.FindFirst(dir + "*.*", kAttrDirectory, folder); status == kDosOk;
        status = dos.FindNext(folder)) {
     if (!(folder.Attr & kAttrDirectory) || folder.Name == "." || folder.Name == "..") continue;
     if (dir.Length() + folder.Name.Length() + 1 >= ShellString::kCapacity) continue;
-    count += ListsIn(dos, dir + folder.Name + "\\", names);
+    ShellString below = dir + folder.Name + "\\";
+    DirectoryHints theirs;
+    if (HintsOf(dos, below, theirs)) count += ListsIn(dos, below, names, theirs);
   }
   return count;
 }

@@ -22,10 +22,19 @@ class PatchNames {
   ~PatchNames() = default;
 };
 
+// What a directory may hold, told without a search: lists of other names
+// than PROGS.SRC, folders.
+struct DirectoryHints {
+  int lists = 0;
+  bool folders = false;
+};
+// False where the directory cannot be reached.
+bool HintsOf(DosServices& dos, const ShellString& dir, DirectoryHints& hints);
+
 // The lists of other names in dir (a path with its backslash) and in each
-// folder directly below it, in the
-// order the platform reports them; how many.
-int OtherLists(DosServices& dos, const ShellString& dir, PatchNames* names);
+// folder directly below it, in the order the platform reports them; how
+// many. hints, where the caller has them, are dir's.
+int OtherLists(DosServices& dos, const ShellString& dir, PatchNames* names, const DirectoryHints* hints = nullptr);
 
 // Whether a folder's list names its files and every one is there: a
 // folder that a game directory's name opens holds the game's own

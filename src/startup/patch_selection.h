@@ -22,9 +22,11 @@ enum class FolderLines { kNone, kEach, kEachOfSeveral };
 // the first one's name (gameDir\FOLDER) in first; those lines writes, each
 // of them as a line of that form.
 // names, where given, hears of each (gameDir\FOLDER).
+// hints, where the caller has them, are gameDir's (other_lists.h).
 class PatchNames;
+struct DirectoryHints;
 int SourceFolders(DosServices& dos, const ShellString& gameDir, int stop, ShellString& first, FolderLines lines,
-                  PatchNames* names = nullptr);
+                  PatchNames* names = nullptr, const DirectoryHints* hints = nullptr);
 
 // A game directory that holds no PROGS.SRC of its own may keep its sources
 // in a folder below it: true, with that folder's path, when exactly one

@@ -4,15 +4,16 @@
 #include "startup/patch_selection.h"
 
 int SourceFolders(DosServices& dos, const ShellString& gameDir, int stop, ShellString& first, FolderLines lines,
-                  PatchNames* names) {
+                  PatchNames* names, const DirectoryHints* hints) {
   int found = 0;
   // "L" asks this of every directory: one name, its folder part replaced.
   ShellString probe = gameDir + "\\";
   std::size_t base = probe.Length();
   // Most hold no directory at all; where the directory itself cannot be
   // reached, no folder below it can.
-  bool may = true;
-  if (dos.MayHoldDirectories(probe, may) != kDosOk || !may) return 0;
+  bool may = hints ? hints->folders : true;
+  if (!hints && dos.MayHoldDirectories(probe, may) != kDosOk) return 0;
+  if (!may) return 0;
   probe.Append("*.*");
   FileEntry folder;
   for (DosStatus status = dos.FindFirst(probe, kAttrDirectory, folder); status == kDosOk && found < stop;
