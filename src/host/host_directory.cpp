@@ -302,8 +302,10 @@ int HostListing::Find(std::string_view component) const {
 HostListing::CaseMatches HostListing::FindWithoutCase(std::string_view text) const {
   CaseMatches matches;
   if (entries.empty() || text.empty() || text.find('\0') != std::string_view::npos) return matches;
-  // A file is searched for and then opened by the same name: one look.
-  if (text == lastText.View()) return lastMatches;
+  // A file is searched for and then opened by the same name, in the host's
+  // spelling or in capitals: one look, as the matches are those of the
+  // text without case.
+  if (SameWithoutCase(text, lastText.View())) return lastMatches;
   lastText = text;
   lastMatches = FindWithoutCaseAnew(text);
   return lastMatches;

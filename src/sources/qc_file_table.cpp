@@ -6,6 +6,14 @@ namespace {
 bool HasExtension(const ShellString& path) { return LastPathPart(path).View().find('.') != std::string_view::npos; }
 }  // namespace
 
+void QcFileTable::CopyFrom(const QcFileTable& other) {
+  Output = other.Output;
+  for (int i = 0; i < kEntries; i++) {
+    entries[i] = other.entries[i];
+    if (entries[i] == kTableEnd) return;
+  }
+}
+
 ShellString EntryOfFile(const ShellString& file) {
   std::string_view name = file.View();
   if (name.size() > 3 && UpperText(name.substr(name.size() - 3)) == ".QC") {

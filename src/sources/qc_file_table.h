@@ -12,6 +12,16 @@ inline constexpr std::string_view kProgsDat = "PROGS.DAT";
 struct QcFileTable {
   static constexpr int kEntries = 1024;
   ShellString entries[kEntries];
+
+  QcFileTable() = default;
+  // A copy takes the names up to the end mark, behind which no reader
+  // looks: the menu's copy is made without the 256 KiB of the whole table.
+  QcFileTable(const QcFileTable& other) { CopyFrom(other); }
+  QcFileTable& operator=(const QcFileTable& other) {
+    if (this != &other) CopyFrom(other);
+    return *this;
+  }
+  void CopyFrom(const QcFileTable& other);
   // The compiler's output that PROGS.SRC names, as a DOS path from the
   // patch directory: PROGS.DAT, ..\PROGS.DAT, QWPROGS.DAT.
   ShellString Output = kProgsDat;
