@@ -47,6 +47,15 @@ Strings Unwrapped(const Strings& rows) {
 
 bool Holds(const std::string& text, std::string_view part) { return text.find(part) != std::string::npos; }
 
+// The names "list" shows, up to the empty line after them.
+Strings ListedPatches(const std::string& out) {
+  Strings lines = Lines(out), listed;
+  auto heading = std::find(lines.begin(), lines.end(), "The following are valid QuakeC Patches:");
+  if (heading == lines.end()) return listed;
+  for (auto line = heading + 1; line != lines.end() && !line->empty(); ++line) listed.push_back(*line);
+  return listed;
+}
+
 // A folder of QuakeC sources below the tree: its PROGS.SRC and the one
 // QC file that names.
 void AddSources(const DosTree& tree, const std::string& dir, const std::string& progsSrc) {
@@ -458,11 +467,8 @@ TEST(PatchLayouts, ListingShowsEveryPackAndEachIsAccepted) {
 
   TalmexResult result = RunTalmex(MenuRun(tree, "Q\r", "list\rmymod"));
   ASSERT_EQ(result.exitCode, 0) << result.out;
-  Strings lines = Lines(result.out);
-  auto heading = std::find(lines.begin(), lines.end(), "The following are valid QuakeC Patches:");
-  ASSERT_NE(heading, lines.end()) << result.out;
-  Strings listed;
-  for (auto line = heading + 1; line != lines.end() && !line->empty(); ++line) listed.push_back(*line);
+  Strings listed = ListedPatches(result.out);
+  ASSERT_FALSE(listed.empty()) << result.out;
   Strings rerel;
   for (const std::string& name : listed) {
     if (StartsWith(name, "REREL\\")) rerel.push_back(name);
@@ -706,11 +712,8 @@ TEST(PatchLayouts, EveryListOfAGameDirectory) {
 
   TalmexResult result = RunTalmex(MenuRun(tree, "Q\r", "list\rfte\rtc"));
   ASSERT_EQ(result.exitCode, 0) << result.out;
-  Strings lines = Lines(result.out);
-  auto heading = std::find(lines.begin(), lines.end(), "The following are valid QuakeC Patches:");
-  ASSERT_NE(heading, lines.end()) << result.out;
-  Strings listed;
-  for (auto line = heading + 1; line != lines.end() && !line->empty(); ++line) listed.push_back(*line);
+  Strings listed = ListedPatches(result.out);
+  ASSERT_FALSE(listed.empty()) << result.out;
   std::sort(listed.begin(), listed.end());
   EXPECT_EQ(listed, (Strings{"FTE\\QCSRC\\CSPROGS.SRC", "FTE\\QCSRC\\MENU.SRC", "SOLO\\QC\\CSQC_PROGS.SRC", "STRAY",
                              "TC", "TC\\CSPROGS.SRC", "TC\\MENU.SRC"}))
