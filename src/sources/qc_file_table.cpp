@@ -8,10 +8,15 @@ bool HasExtension(const ShellString& path) { return LastPathPart(path).View().fi
 
 void QcFileTable::CopyFrom(const QcFileTable& other) {
   Output = other.Output;
-  for (int i = 0; i < kEntries; i++) {
-    entries[i] = other.entries[i];
-    if (entries[i] == kTableEnd) return;
+  for (int i = 1; i <= other.made_; i++) {
+    (*this)[i] = other[i];
+    if (other[i] == kTableEnd) return;
   }
+}
+
+const ShellString& QcFileTable::operator[](int number) const {
+  static const ShellString kNeverWritten{};
+  return number <= made_ ? Entries()[number - 1] : kNeverWritten;
 }
 
 ShellString EntryOfFile(const ShellString& file) {
