@@ -322,7 +322,9 @@ TEST_F(HostDrivesTest, MayHoldExtensionCountsWhatASearchMayFind) {
     int count = -1;
     bool directories = true;
     ASSERT_EQ(dos.MayHoldExtension(ShellString(dir + "\\"), "SRC", "PROGS.SRC", count, directories), kDosOk) << dir;
-    EXPECT_FALSE(directories) << dir;
+    bool may = true;
+    ASSERT_EQ(dos.MayHoldDirectories(ShellString(dir + "\\"), may), kDosOk);
+    EXPECT_EQ(directories, may) << dir;
     EXPECT_EQ(count, c.most) << dir;
     int found = 0;
     for (const std::string& name : List(dos, (dir + "\\*.SRC").c_str(), kAttrArchive)) found += name != "PROGS.SRC";

@@ -4,6 +4,7 @@
 #include "dos/text.h"
 #include "sources/list_condition.h"
 #include "sources/qc_file_table.h"
+#include "sources/scan_source_list.h"
 #include "sources/source_syntax.h"
 
 namespace {
@@ -249,9 +250,9 @@ ShellString Read(DosServices& dos, const ShellString& listName, const ListDefine
   ShellString folder = FolderOf(listName);
   int lists = facts.lists < kMostLists ? facts.lists : kMostLists;
   for (int i = 0; i < lists && depth < kListDepth; i++) {
-    ShellString name = folder + reading.lists[i];
-    FileEntry entry;
-    if (dos.FindFirst(name, kAttrArchive, entry) != kDosOk) {
+    // Found as a file of the list is: by its name, never a pattern.
+    ShellString name;
+    if (!FindListedFile(dos, (folder + reading.lists[i]).View(), name)) {
       if (entries) entries->MissingList(DosPathText(reading.lists[i].View()));
       continue;
     }
