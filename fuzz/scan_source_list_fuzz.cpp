@@ -84,7 +84,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string shown = fuzz::Shown(input);
 
   FUZZ_CHECK(GetCurrentDir(*dos) == "C:\\MYPATCH", shown);
-  FUZZ_CHECK(!table.Output.Empty(), "no output for " + shown);
 
   int end = 0;
   for (int i = 1; i <= QcFileTable::kEntries && end == 0; i++) {
@@ -123,6 +122,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (StartsWith(line, "FOUND ")) found = std::atoi(line.c_str() + 6);
     if (line == "Press <ENTER> to continue.") prompt = true;
   }
+  // No output only where the line naming it was refused as too long.
+  bool refused = std::any_of(lines.begin(), lines.end(), [](const std::string& line) {
+    return StartsWith(line, "PROGS.SRC, line ") && line.find(": longer than the 255 characters") != std::string::npos;
+  });
+  FUZZ_CHECK(!table.Output.Empty() || refused, "no output for " + shown);
   // The table holds what was read, up to its room; names sorted behind an
   // END entry are hidden from readers.
   int listed = end - 1;
