@@ -50,20 +50,20 @@ class Scan final : public ListEntries {
   // file the compiler would not find either is the only one missing.
   void Take(const ShellString& path) override {
     if (NamesTheOutput(path)) return;
-    ShellString found;
-    if (!FindListedFile(dos_, path.View(), found)) {
+    ShellString file;
+    if (!FindListedFile(dos_, path.View(), file)) {
       WriteNamed(dos_, "QC File ", DosPathText(path.View()), " not found.");
       missing++;
       return;
     }
-    if (this->found == kMostNames) {
+    if (found == kMostNames) {
       leftOut++;
       return;
     }
-    this->found++;
-    table_[this->found] = EntryOfFile(found);
-    WriteNamed(dos_, "Reading: ", found, "");
-    MeasureQcFile(dos_, found);
+    found++;
+    table_[found] = EntryOfFile(file);
+    WriteNamed(dos_, "Reading: ", file, "");
+    MeasureQcFile(dos_, file);
   }
 
   void MissingList(const ShellString& name) override {
