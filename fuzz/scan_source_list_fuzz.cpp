@@ -84,7 +84,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string shown = fuzz::Shown(input);
 
   FUZZ_CHECK(GetCurrentDir(*dos) == "C:\\MYPATCH", shown);
-  FUZZ_CHECK(!table.Output.Empty(), "no output for " + shown);
 
   int end = 0;
   for (int i = 1; i <= QcFileTable::kEntries && end == 0; i++) {
@@ -100,10 +99,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(!own.Empty() && capitals && own.View().find_first_of(" /:*?\"<>|") == std::string_view::npos,
                "entry " + std::string(entry.View()) + " for " + shown);
     if (i > 1) FUZZ_CHECK(CompareText(table[i - 1], entry) <= 0, "unsorted at " + std::to_string(i) + " for " + shown);
-    // Every name stands for a QC file that is there, as the search reports it.
+    // Every name stands for a file that is there, as the search reports it.
     FileEntry found;
-    ShellString qc = entry + ".QC";
-    FUZZ_CHECK(dos->FindFirst(qc, kAttrArchive, found) == kDosOk && found.Name == own + ".QC",
+    ShellString file = FileOfEntry(entry);
+    FUZZ_CHECK(dos->FindFirst(file, kAttrArchive, found) == kDosOk && found.Name == UpperText(LastPathPart(file)),
                "entry " + std::string(entry.View()) + " names no QC file, for " + shown);
   }
 
@@ -116,10 +115,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       reading++;
       if (line == "Reading: END.QC") readingEnd++;
     }
-    if (StartsWith(line, "QC File ")) missing++;
+    if (StartsWith(line, "QC File ") || line.find(" QC files left out: the menu holds ") != std::string::npos ||
+        (StartsWith(line, "PROGS.SRC, line ") && line.find(": longer than the 255 characters") != std::string::npos)) {
+      missing++;
+    }
     if (StartsWith(line, "FOUND ")) found = std::atoi(line.c_str() + 6);
     if (line == "Press <ENTER> to continue.") prompt = true;
   }
+  // No output only where the line naming it was refused as too long.
+  bool refused = std::any_of(lines.begin(), lines.end(), [](const std::string& line) {
+    return StartsWith(line, "PROGS.SRC, line ") && line.find(": longer than the 255 characters") != std::string::npos;
+  });
+  FUZZ_CHECK(!table.Output.Empty() || refused, "no output for " + shown);
   // The table holds what was read, up to its room; names sorted behind an
   // END entry are hidden from readers.
   int listed = end - 1;

@@ -357,7 +357,7 @@ TEST(DirectoryCache, TheDosNamesOfAListingFindTheirEntriesAndNeverMove) {
       {"Extras_Long_Name.QC", at("extras_long_name.qc")},  // the only one so without case
       {"Extras_Long_Name", -1},                            // its beginning
       {"DEFS.QC", -1},                                     // twins: neither is sure
-      {"defs.qc", -1},
+      {"defs.qc", at("defs.qc")},  // one twin's own spelling in small letters, as a source list has it
       {"MAP_FI~1.BSP", -1},    // shared by all map_file_*.bsp and the file of that name
       {"Map_File_1.bsp", at("Map_File_1.bsp")},  // a host name as it is
       {"MAP_FILE_1.BSP", -1},  // two are so without case

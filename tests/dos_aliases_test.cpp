@@ -235,6 +235,15 @@ TEST(DosAliases, AValidNameShapedLikeAnAliasIsItself) {
   ASSERT_EQ(DerivedAliasOf(PlainFormOf(abcdef), NameHash(abcdef), 2).View(), "ABCDEF~2");
   ASSERT_EQ(DerivedAliasOf(PlainFormOf(qu12ab), NameHash(qu12ab), 2).View(), "QU12AB~2");
   ASSERT_EQ(DerivedAliasOf(PlainFormOf(a1b2c), NameHash(a1b2c), 2).View(), "A1B2C~2");
+  // A long name that derives the twelve characters ABCDEF~2.QCX, found by
+  // trying; and a name that derives itself.
+  std::string abcdefQcx;
+  for (int n = 0; abcdefQcx.empty() && n < 20000000; n++) {
+    std::string name = "ab_long_name_" + std::to_string(n) + ".qcx";
+    if (DerivedAliasOf(PlainFormOf(name), NameHash(name), 2).View() == "ABCDEF~2.QCX") abcdefQcx = name;
+  }
+  ASSERT_FALSE(abcdefQcx.empty());
+  ASSERT_EQ(DerivedAliasOf(PlainFormOf("AB0C97~2.QC"), NameHash("AB0C97~2.QC"), 2).View(), "AB0C97~2.QC");
   struct Case {
     const char* what;
     Names names;
@@ -252,6 +261,11 @@ TEST(DosAliases, AValidNameShapedLikeAnAliasIsItself) {
       {"a twin in another case", {"ABCDEF~2", "abcdef~2"}, {{"ABCDEF~2", ""}, {"abcdef~2", ""}}},
       {"one letter kept", {"a1b2c~2", a1b2c, "a;"}, {{"a1b2c~2", ""}, {a1b2c, ""}}},
       {"another tilde number", {"QU12AB~3", qu12ab, "quake_mod_other"}, {{"QU12AB~3", "QU12AB~3"}}},
+      {"twelve characters, alone", {"ABCDEF~2.QCX", "ab_long_name_1.qc"}, {{"ABCDEF~2.QCX", "ABCDEF~2.QCX"}}},
+      {"twelve characters, a name deriving it", {"ABCDEF~2.QCX", abcdefQcx},
+       {{"ABCDEF~2.QCX", ""}, {abcdefQcx, "AB_LON~1.QCX"}}},
+      // Deriving its own shape takes nothing from it.
+      {"its own derived alias", {"AB0C97~2.QC", "ab_long_name_1.qc"}, {{"AB0C97~2.QC", "AB0C97~2.QC"}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -208,6 +208,8 @@ TEST(CommandLine, OptionsAreReadAsGnuProgramsReadThem) {
       {{"-molp"}, "talmex: invalid option -- 'm'\n", ""},
       {{"--molp=1"}, "talmex: unrecognized option '--molp=1'\n", ""},
       {{"--help=all"}, "talmex: option '--help' doesn't allow an argument\n", ""},
+      {{"--help="}, "talmex: option '--help' doesn't allow an argument\n", ""},
+      {{"--=x"}, "talmex: unrecognized option '--=x'\n", ""},
       {{"--vers=1"}, "talmex: option '--version' doesn't allow an argument\n", ""},
       {{"MOLP", "--hlep"}, "talmex: unrecognized option '--hlep'\n", ""},
       {{"--hlep", "--help"}, "talmex: unrecognized option '--hlep'\n", ""},

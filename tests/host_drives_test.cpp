@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -121,6 +122,23 @@ TEST_F(HostDrivesTest, ExpandNameFoldsAgainstTheDrivesDirectory) {
       {"z:\\a", "Z:\\A"},
   };
   for (const Case& c : cases) EXPECT_EQ(ExpandName(dos, c.name), c.full) << c.name;
+  // Whole up to the 255 characters of a DOS path, the current directory in
+  // front counted: refused past them, never cut.
+  for (std::size_t length : {254, 255, 256}) {
+    std::string absolute = "C:\\" + std::string(length - 3, 'A');
+    std::string relative = std::string(length - 15, 'B');  // in C:\\QUAKE\\MYMOD, the current directory
+    // A name typed is itself a ShellString: only the directory in front takes it past 255.
+    for (const std::string& name : length <= 255 ? std::vector<std::string>{absolute, relative}
+                                                 : std::vector<std::string>{relative}) {
+      ShellString full = "untouched";
+      EXPECT_EQ(ExpandWhole(dos, ShellString(name), full), length <= 255) << length;
+      EXPECT_EQ(std::string(full.View()), length <= 255 ? std::string(ExpandName(dos, ShellString(name)).View())
+                                                        : "untouched") << length;
+      if (length <= 255) {
+        EXPECT_EQ(full.Length(), length);
+      }
+    }
+  }
 }
 
 TEST_F(HostDrivesTest, LooksUpNamesByDosOrHostNameWithoutRegardToCase) {
@@ -284,17 +302,57 @@ TEST_F(HostDrivesTest, ListingsSeeChangesMadeAfterTheyWereRead) {
   EXPECT_EQ(dos.FindFirst("MADE_B~1.TXT", kAttrArchive, entry), 0);
 }
 
+// MayHoldExtension counts, from the names alone, at least what a search
+// for *.SRC finds, PROGS.SRC left out in any letter case.
+TEST_F(HostDrivesTest, MayHoldExtensionCountsWhatASearchMayFind) {
+  struct Case {
+    std::vector<std::string> files;
+    int most;
+  } cases[] = {
+      {{"progs.src", "defs.qc"}, 0},
+      {{"PROGS.SRC", "readme.txt", "srcfile"}, 0},
+      {{"progs.src", "menu.src", "CSPROGS.SRC"}, 2},
+      {{"csqc_progs.src", "x.s+rc", "notes.srcbak", "y.sr"}, 3},  // an alias keeps SRC of s+rc and srcbak
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    std::string dir = "LISTS" + std::to_string(n++);
+    for (const std::string& file : c.files) tree.File(dir + "/" + file, "");
+    HostDos& dos = Start(".");
+    int count = -1;
+    bool directories = true;
+    ASSERT_EQ(dos.MayHoldExtension(ShellString(dir + "\\"), "SRC", "PROGS.SRC", count, directories), kDosOk) << dir;
+    bool may = true;
+    ASSERT_EQ(dos.MayHoldDirectories(ShellString(dir + "\\"), may), kDosOk);
+    EXPECT_EQ(directories, may) << dir;
+    EXPECT_EQ(count, c.most) << dir;
+    int found = 0;
+    for (const std::string& name : List(dos, (dir + "\\*.SRC").c_str(), kAttrArchive)) found += name != "PROGS.SRC";
+    EXPECT_LE(found, count) << dir;
+  }
+  int count = 0;
+  bool directories = false;
+  EXPECT_EQ(Start(".").MayHoldExtension("NOWHERE\\", "SRC", "", count, directories), kDosPathNotFound);
+}
+
 TEST_F(HostDrivesTest, SearchDirListTriesTheNameThenEachElement) {
   tree.File("TOOLS/X.EXE", "");
   tree.File("X2.EXE", "");
   tree.Dir("QUAKE/MyMod/EDIT.COM");
   tree.File("TOOLS/EDIT.COM", "");
+  // C:\TOOLS\, 240 letters and a backslash: with X.EX 254 characters, X.EXE
+  // 255, XX.EXE 256, which cut would be XX.EX, another file.
+  const std::string deep(240, 'd'), deepDos = "C:\\TOOLS\\" + std::string(240, 'D');
+  for (const char* name : {"X.EX", "X.EXE", "XX.EXE", "XX.EX"}) tree.File("TOOLS/" + deep + "/" + name, "");
   HostDos& dos = Start("QUAKE/MyMod");
   struct Case {
-    const char* name;
-    const char* list;
-    const char* found;
+    std::string name;
+    std::string list;
+    std::string found;
   } cases[] = {
+      {"X.EX", deepDos, deepDos + "\\X.EX"},
+      {"X.EXE", deepDos, deepDos + "\\X.EXE"},
+      {"XX.EXE", deepDos, ""},
       {"X.EXE", ";C:\\TOOLS", "C:\\TOOLS\\X.EXE"},
       {"X2.EXE", ";C:\\TOOLS", "\\X2.EXE"},  // the empty element is the root
       {"X2.EXE", "C:\\TOOLS;", ""},           // a trailing empty element is not tried
@@ -304,7 +362,9 @@ TEST_F(HostDrivesTest, SearchDirListTriesTheNameThenEachElement) {
       {"X.EXE", "C:\\NOPE;c:/tools", "c:/tools\\X.EXE"},
       {"X.EXE", "", ""},
   };
-  for (const Case& c : cases) EXPECT_EQ(SearchDirList(dos, c.name, c.list), c.found) << c.name << " in " << c.list;
+  for (const Case& c : cases) {
+    EXPECT_EQ(std::string(SearchDirList(dos, c.name, c.list).View()), c.found) << c.name << " in " << c.list;
+  }
 }
 
 // Long names whole where DOS can show them so; a directory whose DOS form
@@ -560,3 +620,39 @@ TEST_F(HostDrivesTest, RootsAndStartDirectoriesAreTheirRealDirectories) {
 }
 
 }  // namespace
+
+// A directory is the current one, and has a DOS path, up to the 255
+// characters of a DOS path: C:\ and 251 or 252 letters; at 253 it is
+// refused, reached by its alias or by the host, never cut.
+TEST(HostDrivesLimits, ADirectoryUpTo255Characters) {
+  DosTree tree;
+  for (std::size_t letters : {251, 252, 253}) tree.Dir(std::string(letters, 'd'));
+  HostDrives drives;
+  std::string error;
+  ASSERT_TRUE(drives.Configure(("C=" + tree.Root()).c_str(), error)) << error;
+  ASSERT_TRUE(drives.StartAt(tree.Root(), error)) << error;
+  for (std::size_t letters : {251, 252, 253}) {
+    SCOPED_TRACE(letters);
+    std::string dos = "C:\\" + std::string(letters, 'D');
+    bool whole = letters + 3 <= 255;
+    const HostListing* listing = drives.ListingOf(tree.Root());
+    ASSERT_NE(listing, nullptr);
+    int at = listing->FindHost(std::string(letters, 'd'));
+    ASSERT_GE(at, 0);
+    std::string alias = "C:\\" + std::string(listing->DosName(at).View());
+    EXPECT_EQ(drives.ChangeDir(alias), whole ? kDosOk : kDosPathNotFound) << alias;
+    ASSERT_EQ(drives.ChangeDir("C:\\"), kDosOk);
+    bool tooLong = false;
+    std::optional<std::string> path = drives.DosPathOf(tree.Path(std::string(letters, 'd')), &tooLong);
+    EXPECT_EQ(path.has_value(), whole);
+    EXPECT_EQ(tooLong, !whole);
+    if (whole) {
+      EXPECT_EQ(*path, dos);
+      ASSERT_EQ(drives.ChangeDir(dos), kDosOk);
+      ShellString current;
+      ASSERT_EQ(drives.CurrentDirOfDrive('C', current), kDosOk);
+      EXPECT_EQ(std::string(current.View()), std::string(letters, 'D'));
+      ASSERT_EQ(drives.ChangeDir("C:\\"), kDosOk);
+    }
+  }
+}

@@ -106,6 +106,16 @@ TEST(LongNames, ANameShownKeepsItsEntryWhenATwinInCaseComes) {
   EXPECT_EQ(listed.size(), 2u);
   EXPECT_EQ(listed.count("MONSTER_BABOON.QC"), 0u);
   EXPECT_EQ(drives.Resolve("C:\\DIR\\MONSTER_BABOON.QC").hostPath, tree.Path("DIR/monster_baboon.qc"));
+  // A third twin changes none of it.
+  tree.File("DIR/Monster_Baboon.qc", "third");
+  drives.BeginCommand();
+  listed.clear();
+  for (DosStatus s = drives.FindFirst("C:\\DIR\\*.QC", kAttrArchive, entry); s == kDosOk; s = drives.FindNext(entry)) {
+    listed.emplace(entry.Name.View());
+  }
+  EXPECT_EQ(listed.size(), 3u);
+  EXPECT_EQ(listed.count("MONSTER_BABOON.QC"), 0u);
+  EXPECT_EQ(drives.Resolve("C:\\DIR\\MONSTER_BABOON.QC").hostPath, tree.Path("DIR/monster_baboon.qc"));
   // A new run never had it: the name finds neither twin.
   HostDrives next;
   ASSERT_TRUE(StartOn(tree, next));

@@ -50,6 +50,15 @@ Strings RowsBetween(const Strings& rows, const std::string& after, const std::st
 
 bool Holds(const std::string& text, std::string_view part) { return text.find(part) != std::string::npos; }
 
+// The names "list" shows, up to the empty line after them.
+Strings ListedPatches(const std::string& out) {
+  Strings lines = Lines(out), listed;
+  auto heading = std::find(lines.begin(), lines.end(), "The following are valid QuakeC Patches:");
+  if (heading == lines.end()) return listed;
+  for (auto line = heading + 1; line != lines.end() && !line->empty(); ++line) listed.push_back(*line);
+  return listed;
+}
+
 // A folder of QuakeC sources below the tree: its PROGS.SRC and the one
 // QC file that names.
 void AddSources(const DosTree& tree, const std::string& dir, const std::string& progsSrc) {
@@ -93,6 +102,9 @@ TEST(PatchLayouts, TheOutputThatProgsSrcNames) {
        "quake/mymod/PROGS.DAT", false, {}, ""},
       {"qwprogs.dat is no QC file, and a QuakeWorld server's", "mymod", "qwprogs.dat\ndefs.qc\n",
        "quake/mymod/qwprogs.dat", true, {"-game", "mymod", "-quakeworld"}, ""},
+      {"qwtest.dat: only QWPROGS.DAT is a QuakeWorld server's", "mymod", "qwtest.dat\ndefs.qc\n",
+       "quake/mymod/qwtest.dat", true, {},
+       "No game loads C:\\QUAKE\\MYMOD\\QWTEST.DAT: -game mymod loads C:\\QUAKE\\MYMOD\\PROGS.DAT."},
       {"#output wins over the first line, and no game loads it", "mymod",
        "../progs.dat\n#output \"out/Game.dat\"\ndefs.qc\n", "quake/mymod/out/game.dat", true, {},
        "No game loads C:\\QUAKE\\MYMOD\\OUT\\GAME.DAT: -game mymod loads C:\\QUAKE\\MYMOD\\PROGS.DAT. Make "
@@ -136,6 +148,17 @@ TEST(PatchLayouts, TheOutputThatProgsSrcNames) {
       {"nested, a blank line before ../progs.dat", "mymod\\src", "\r\n../progs.dat\r\ndefs.qc\r\n",
        "quake/mymod/progs.dat", true, {"-game", "mymod"}, ""},
       {"nested, #output to the game directory", "mymod\\src", "#output \"../progs.dat\"\n#include \"defs.qc\"\n",
+       "quake/mymod/progs.dat", true, {"-game", "mymod"}, ""},
+      {"an output chosen under #ifdef: the branch the list's own defines take", "mymod\\src",
+       "#ifdef FTE\n#pragma progs_dat \"../fte/qwprogs.dat\"\n#else\n#pragma progs_dat \"../progs.dat\"\n#endif\n"
+       "#include \"defs.qc\"\n",
+       "quake/mymod/progs.dat", true, {"-game", "mymod"}, ""},
+      {"a #define before it takes the other branch", "mymod\\src",
+       "#define FTE\n#ifdef FTE\n#pragma progs_dat \"../qwprogs.dat\"\n#else\n#pragma progs_dat \"../progs.dat\"\n"
+       "#endif\n#include \"defs.qc\"\n",
+       "quake/mymod/qwprogs.dat", true, {"-game", "mymod", "-quakeworld"}, ""},
+      {"of two output lines the compiler takes the last", "mymod\\src",
+       "#pragma progs_dat \"../qwprogs.dat\"\n#pragma progs_dat \"../progs.dat\"\n#include \"defs.qc\"\n",
        "quake/mymod/progs.dat", true, {"-game", "mymod"}, ""},
       {"nested, progs.dat first: in a source folder, which no game reads", "mymod\\src",
        "progs.dat\r\ndefs.qc\r\n", "quake/mymod/src/progs.dat", true, {},
@@ -301,27 +324,45 @@ TEST(PatchLayouts, SourcesBelowThePatchAndFteqccListSyntax) {
       {"a name that is not unique shows its path", "a/x.qc\nb/x.qc\nx.qc\nb/x.qc\n",
        {"a/x.qc", "b/x.qc", "x.qc"}, {"Reading: A\\X.QC", "Reading: B\\X.QC", "Reading: X.QC", "Reading: B\\X.QC"},
        {"A\\X", "B\\X", "B\\X", "X"}},
-      {"the word rule where no such file is",
-       "monsters/gone.qc\nmonsters/ogre.qc\nmonsters/../defs.qc\nmonsters/*.qc\nmonsters/dir.qc\n../shared/x.qc\n",
+      {"paths as the compiler opens them, where no such file is",
+       "monsters/gone.qc\nmonsters/ogre.qc\nmonsters/../defs.qc\nmonsters/?.qc\nmonsters/dir.qc\n../shared/x.qc\n",
        {"monsters/ogre.qc", "defs.qc", "monsters/dir.qc/"},
-       {"QC File MONSTERS.QC not found.", "Reading: MONSTERS\\OGRE.QC", "QC File MONSTERS.QC not found.",
-        "QC File MONSTERS.QC not found.", "QC File MONSTERS.QC not found.", "FOUND 4 ERROR(S).",
-        "Press <ENTER> to continue."},
-       {"OGRE"}},
+       {"QC File MONSTERS\\GONE.QC not found.", "Reading: MONSTERS\\OGRE.QC", "Reading: DEFS.QC",
+        "QC File MONSTERS\\?.QC not found.", "QC File MONSTERS\\DIR.QC not found.", "QC File ..\\SHARED\\X.QC not found.",
+        "FOUND 4 ERROR(S).", "Press <ENTER> to continue."},
+       {"DEFS", "OGRE"}},
       {"#include lines; other # lines add nothing",
        "#pragma target fte\n#include \"defs.qc\"\n#include \"monsters/ogre.qc\"\n#define X\n#include \"gone.qc\"\n",
        {"defs.qc", "monsters/ogre.qc"},
        {"Reading: DEFS.QC", "Reading: MONSTERS\\OGRE.QC", "QC File GONE.QC not found.", "FOUND 1 ERROR(S).",
         "Press <ENTER> to continue."},
        {"DEFS", "OGRE"}},
+      {"indented entries, a header with its extension, ./ and quoted names",
+       "../progs.dat\n\t./defs.qc\n  qsrc/headers/subs.qh\n\"world.qc\" // the map\n",
+       {"defs.qc", "qsrc/headers/subs.qh", "world.qc"},
+       {"Reading: DEFS.QC", "Reading: QSRC\\HEADERS\\SUBS.QH", "Reading: WORLD.QC"}, {"DEFS", "SUBS.QH", "WORLD"}},
+      {"../ from the list's folder",
+       "../progs.dat\n../share/weapons.qc\nsub/../defs.qc\n../share/gone.qc\n", {"defs.qc", "sub/", "../share/weapons.qc"},
+       {"Reading: ..\\SHARE\\WEAPONS.QC", "Reading: DEFS.QC", "QC File ..\\SHARE\\GONE.QC not found.",
+        "FOUND 1 ERROR(S).", "Press <ENTER> to continue."},
+       {"WEAPONS", "DEFS"}},
+      {"a folder in its host spelling beside its twin in case, as the compiler opens it",
+       "progs.dat\nsub/x.qc\n", {"sub/x.qc", "SUB/y.qc"}, {"Reading: SU3ELH~2\\X.QC"}, {"X"}},
+      {"the preprocessor decides which entries count",
+       "#define SERVER\n#ifdef SERVER\n#includelist\n defs.qc\n#ifndef SERVER\n gone.qc\n#endif\n#endlist\n"
+       "#else\n#include \"client.qc\"\n#endif\n#if defined(SERVER) && !defined(MENU) /* both */\n"
+       "#include \"world.qc\"\n#elif 1\n#include \"gone.qc\"\n#endif\n#undef SERVER\n#if !defined SERVER || 0\n"
+       "#include \"subs.qc\"\n#endif\n",
+       {"defs.qc", "client.qc", "world.qc", "subs.qc"},
+       {"Reading: DEFS.QC", "Reading: WORLD.QC", "Reading: SUBS.QC"}, {"DEFS", "SUBS", "WORLD"}},
       {"#includelist, indented, with comments and blank lines, CR LF",
        "#pragma PROGS_DAT \"../progs.dat\"\r\n#includelist\r\n\tdefs.qc\r\n\r\n\t// the monsters\r\n  monsters/ogre.qc\r\n"
        "#endlist\r\n\tworld.qc\r\n",
        {"defs.qc", "monsters/ogre.qc", "world.qc"}, {"Reading: DEFS.QC", "Reading: MONSTERS\\OGRE.QC"},
        {"DEFS", "OGRE"}},
-      {"#includelist without final line end, then without #endlist",
+      {"#includelist without final line end, then without #endlist; QC code between names nothing",
        "#includelist\ndefs.qc\n#endlist\nsubs.qc\n#includelist\nworld.qc", {"defs.qc", "subs.qc", "world.qc"},
-       {"Reading: DEFS.QC", "Reading: SUBS.QC", "Reading: WORLD.QC"}, {"DEFS", "SUBS", "WORLD"}},
+       {"Reading: DEFS.QC", "Reading: WORLD.QC"}, {"DEFS", "WORLD"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -374,8 +415,11 @@ TEST(PatchLayouts, NewNameJoinsTheLastList) {
        "../progs.dat\r\n#includelist\r\ndefs.qc\r\n#endlist\r\n// done\r\n\r\n#includelist\r\n  world.qc\r\n  extra.qc\r\n"
        "#endlist"},
       {"an empty block", "#includelist\r\n#endlist\r\n", "#includelist\r\nextra.qc\r\n#endlist\r\n"},
-      {"a source line after the block: at the end",
-       "#includelist\ndefs.qc\n#endlist\nworld.qc\n", "#includelist\ndefs.qc\n#endlist\nworld.qc\nextra.qc\n"},
+      {"a list of QC form: a line after the block is code, the block takes it",
+       "#includelist\ndefs.qc\n#endlist\nworld.qc\n", "#includelist\ndefs.qc\nextra.qc\n#endlist\nworld.qc\n"},
+      {"a source line after the block of an older list: at the end",
+       "../progs.dat\n#includelist\ndefs.qc\n#endlist\n  world.qc\n",
+       "../progs.dat\n#includelist\ndefs.qc\n#endlist\n  world.qc\nextra.qc\n"},
       {"a block without #endlist: at the end, inside it", "#includelist\n\tdefs.qc", "#includelist\n\tdefs.qc\nextra.qc\n"},
       {"#include lines: one more", "#output \"../progs.dat\"\r\n#include \"defs.qc\"\r\n",
        "#output \"../progs.dat\"\r\n#include \"defs.qc\"\r\n#include \"extra.qc\"\r\n"},
@@ -460,11 +504,8 @@ TEST(PatchLayouts, ListingShowsEveryPackAndEachIsAccepted) {
 
   TalmexResult result = RunTalmex(MenuRun(tree, "Q\r", "list\rmymod"));
   ASSERT_EQ(result.exitCode, 0) << result.out;
-  Strings lines = Lines(result.out);
-  auto heading = std::find(lines.begin(), lines.end(), "The following are valid QuakeC Patches:");
-  ASSERT_NE(heading, lines.end()) << result.out;
-  Strings listed;
-  for (auto line = heading + 1; line != lines.end() && !line->empty(); ++line) listed.push_back(*line);
+  Strings listed = ListedPatches(result.out);
+  ASSERT_FALSE(listed.empty()) << result.out;
   Strings rerel;
   for (const std::string& name : listed) {
     if (StartsWith(name, "REREL\\")) rerel.push_back(name);
@@ -487,9 +528,11 @@ TEST(PatchLayouts, ListingShowsEveryPackAndEachIsAccepted) {
     std::string patchDir = "C:\\QUAKE\\" + (name == "MYMOD" ? std::string("MYMOD\\SRC") : name);
     EXPECT_EQ(tree.Read("quake/TALMEX.INI"), "C:\\QUAKE\r\n" + patchDir + "\r\n");
   }
-  // Five folders choose none.
+  // Five folders choose none: one line names them, and the prompt asks again.
   std::filesystem::remove(tree.Path("quake/TALMEX.INI"));
-  EXPECT_EQ(RunTalmex(MenuRun(tree, "Q\r", "rerel")).exitCode, 255);
+  TalmexResult several = RunTalmex(MenuRun(tree, "Q\r", "rerel"));
+  EXPECT_EQ(several.exitCode, 255);
+  EXPECT_TRUE(Holds(several.out, "REREL holds several patches: REREL\\")) << several.out;
   EXPECT_FALSE(tree.Exists("quake/TALMEX.INI"));
 }
 
@@ -562,4 +605,185 @@ TEST(PatchLayouts, NestedCodeBaseThroughTheRealCompiler) {
   EXPECT_EQ(tree.Read("quake/mymod/progs.dat").substr(0, 4), std::string("\x06\0\0\0", 4));
   EXPECT_EQ(StatusLine(screens[4]).substr(0, 11), "PROGS.DAT (") << screens[4];
   EXPECT_EQ(Calls(tree, "quake.log"), (std::vector<Call>{{tree.Path("quake"), "-game", "mymod"}}));
+}
+
+// The list shapes of published code bases, each compiled by the real
+// fteqcc from its folder: the menu lists every file the compile read and
+// the status line shows the file it wrote.
+TEST(PatchLayouts, ListShapesTheRealCompilerTakes) {
+  if (std::system("command -v fteqcc >/dev/null 2>&1") != 0) GTEST_SKIP() << "fteqcc is not installed";
+  struct Case {
+    const char* what;
+    std::string progsSrc;
+    std::string dat;  // what fteqcc writes, below the tree
+    Strings names;
+  } cases[] = {
+      {"indented, ./, a header, quoted, ../ from the list's folder",
+       "../progs.dat\n\t./defs.qc\n  headers/subs.qh\n\"world.qc\"\n../share/weapons.qc\n", "quake/mymod/progs.dat",
+       {"WEAPONS", "DEFS", "SUBS.QH", "WORLD"}},
+      {"the output under #ifdef, entries under #if",
+       "#ifdef FTE\n#pragma progs_dat \"../fte/qwprogs.dat\"\n#else\n#pragma progs_dat \"../progs.dat\"\n#endif\n"
+       "#define SERVER\n#includelist\n\tdefs.qc\n\theaders/subs.qh\n#endlist\n#if defined(SERVER)\n"
+       "#include \"world.qc\"\n#else\n#include \"gone.qc\"\n#endif\n",
+       "quake/mymod/progs.dat", {"DEFS", "SUBS.QH", "WORLD"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DosTree tree;
+    AddMenuWorld(tree, {});
+    tree.File("quake/mymod/src/progs.src", c.progsSrc);
+    tree.File("quake/mymod/src/defs.qc", "void() main = {};\nfloat time;\n");
+    tree.File("quake/mymod/src/headers/subs.qh", "float subs_x;\n");
+    tree.File("quake/mymod/src/world.qc", "void() worldspawn = { subs_x = time; };\n");
+    tree.File("quake/mymod/share/weapons.qc", "float weapons_y;\n");
+    std::string compile = "cd '" + tree.Path("quake/mymod/src") + "' && fteqcc >/dev/null 2>&1";
+    ASSERT_EQ(std::system(compile.c_str()), 0);
+    ASSERT_TRUE(tree.Exists(c.dat));
+
+    TalmexResult result = RunTalmex(MenuRun(tree, "Q\r", "mymod\\src"));
+    ASSERT_EQ(result.exitCode, 0) << result.out;
+    EXPECT_FALSE(Holds(result.out, "ERROR(S)")) << result.out;
+    EXPECT_EQ(LastMenuNames(result.out), c.names) << result.out;
+    std::vector<std::string> screens = Screens(result.out);
+    ASSERT_GE(screens.size(), 2u) << result.out;
+    EXPECT_TRUE(StartsWith(StatusLine(screens[1]), "PROGS.DAT (")) << result.out;
+  }
+}
+
+// A list of another name beside PROGS.SRC, typed with its folder, is a
+// patch of its own: the menu lists its files with the defines of its
+// options file, TALMEX.INI names it, "M" edits it, "N" adds to it, "C"
+// names it to the compiler, and the status line follows its output.
+TEST(PatchLayouts, AListOfAnotherNameIsAPatch) {
+  DosTree tree;
+  AddMenuWorld(tree, {});
+  tree.Tool("tools/EDIT.COM", RecorderBody(tree, "edit.log") + "\n[ -n \"$1\" ] && touch \"$1\"");
+  tree.File("quake/tc/progs.src", "progs.dat\nserver.qc\n");
+  tree.File("quake/tc/menu.src",
+            "#pragma progs_dat \"menu.dat\"\n#includelist\n\tmenudefs.qc\n#ifdef MENU_FTE\n\tfte.qc\n#endif\n#endlist\n");
+  tree.File("quake/tc/MENU.OPT", "-Fkce -DMENU_FTE -DVER=0.8\r\n");
+  for (const char* name : {"server.qc", "menudefs.qc", "fte.qc"}) tree.File(std::string("quake/tc/") + name, "float x;\n");
+  TalmexResult result = RunTalmex(MenuRun(tree, "M\rN\rextra\rC\rQ\r", "tc\\menu.src"));
+  ASSERT_EQ(result.exitCode, 0) << result.out;
+
+  std::vector<std::string> screens = Screens(result.out);
+  ASSERT_GE(screens.size(), 3u) << result.out;
+  EXPECT_EQ(ScanLines(result), (Strings{"Reading: MENUDEFS.QC", "Reading: FTE.QC"})) << result.out;
+  EXPECT_EQ(Lines(screens[1])[1], "       FTE  MENUDEFS") << result.out;
+  EXPECT_EQ(tree.Read("quake/TALMEX.INI"), "C:\\QUAKE\r\nC:\\QUAKE\\TC\\MENU.SRC\r\n");
+  std::string tc = tree.Path("quake/tc");
+  EXPECT_EQ(Calls(tree, "edit.log"), (std::vector<Call>{Call{tc, "menu.src"}, Call{tc, "extra.QC"}}));
+  EXPECT_EQ(tree.Read("quake/tc/menu.src"),
+            "#pragma progs_dat \"menu.dat\"\n#includelist\n\tmenudefs.qc\n#ifdef MENU_FTE\n\tfte.qc\n#endif\n"
+            "\textra.qc\n#endlist\n");
+  EXPECT_EQ(tree.Read("quake/tc/progs.src"), "progs.dat\nserver.qc\n");
+  EXPECT_EQ(Calls(tree, "qcc.log"), (std::vector<Call>{Call{tc, "-srcfile", "menu.src"}}));
+
+  // The status line shows the list's own output, whatever it is headed.
+  tree.File("quake/tc/menu.dat", "menu");
+  result = RunTalmex(MenuRun(tree, "Q\r", "tc\\menu.src"));
+  screens = Screens(result.out);
+  ASSERT_GE(screens.size(), 2u) << result.out;
+  EXPECT_TRUE(Holds(screens[1], " (4 bytes) last modified on ")) << result.out;
+}
+
+// A list of #pragma sourcefile lines names other lists, which the real
+// fteqcc compiles in turn: the menu lists the files of each, from each
+// list's own folder, and the status line shows the first one's output.
+TEST(PatchLayouts, PragmaSourcefileListsTheFilesOfEveryList) {
+  DosTree tree;
+  AddMenuWorld(tree, {});
+  tree.File("quake/mymod/src/progs.src",
+            "#pragma sourcefile csqc/csprogs.src\n#pragma sourcefile menu.src\n#ifdef NOPE\n#pragma sourcefile x.src\n"
+            "#endif\n");
+  tree.File("quake/mymod/src/csqc/csprogs.src", "#pragma progs_dat \"../csprogs.dat\"\n#include \"cs.qc\"\n");
+  tree.File("quake/mymod/src/csqc/cs.qc", "void() CSQC_Init = {};\n");
+  tree.File("quake/mymod/src/menu.src", "../menu.dat\nm.qc\n");
+  tree.File("quake/mymod/src/m.qc", "void() m_init = {};\n");
+  bool compiled = std::system("command -v fteqcc >/dev/null 2>&1") == 0;
+  if (compiled) {
+    std::string compile = "cd '" + tree.Path("quake/mymod/src") + "' && fteqcc >/dev/null 2>&1";
+    ASSERT_EQ(std::system(compile.c_str()), 0);
+    EXPECT_TRUE(tree.Exists("quake/mymod/csprogs.dat"));
+    EXPECT_TRUE(tree.Exists("quake/mymod/menu.dat"));
+  } else {
+    tree.File("quake/mymod/csprogs.dat", "cs");
+  }
+  TalmexResult result = RunTalmex(MenuRun(tree, "Q\r", "mymod\\src"));
+  ASSERT_EQ(result.exitCode, 0) << result.out;
+  EXPECT_EQ(ScanLines(result), (Strings{"Reading: CSQC\\CS.QC", "Reading: M.QC"})) << result.out;
+  EXPECT_EQ(LastMenuNames(result.out), (Strings{"CS", "M"})) << result.out;
+  std::vector<std::string> screens = Screens(result.out);
+  ASSERT_GE(screens.size(), 2u) << result.out;
+  EXPECT_TRUE(Holds(screens[1], " bytes) last modified on ")) << result.out;
+
+  // A list it names that is not there is said as a missing file.
+  tree.File("quake/mymod/src/progs.src", "#pragma sourcefile menu.src\n#pragma sourcefile \"gone.src\"\n");
+  result = RunTalmex(MenuRun(tree, "\rQ\r", "mymod\\src"));
+  EXPECT_EQ(ScanLines(result), (Strings{"Reading: M.QC", "QC File GONE.SRC not found.", "FOUND 1 ERROR(S).",
+                                        "Press <ENTER> to continue."}))
+      << result.out;
+  if (!compiled) GTEST_SKIP() << "fteqcc is not installed: listed, not compiled";
+}
+
+// "list" shows every list a game directory holds, each a patch at the
+// prompt by its path; a game directory's own name opens its PROGS.SRC, its
+// one folder of its own sources, or its one list; where it holds several,
+// one line names them and the prompt asks again. A folder whose list names
+// files it does not hold (a compiler's test tree) is no patch of the game.
+TEST(PatchLayouts, EveryListOfAGameDirectory) {
+  DosTree tree;
+  AddMenuWorld(tree, {});
+  std::filesystem::remove_all(tree.Path("quake/mymod"));
+  AddSources(tree, "quake/tc", "progs.dat\ndefs.qc\n");
+  tree.File("quake/tc/csprogs.src", "#pragma progs_dat \"csprogs.dat\"\n#include \"defs.qc\"\n");
+  tree.File("quake/tc/menu.src", "menu.dat\n\tdefs.qc\n");
+  tree.File("quake/tc/notes.src", "Notes on the sources, not a list.\n");
+  tree.File("quake/fte/qcsrc/csprogs.src", "../csprogs.dat\ncs.qc\n");
+  tree.File("quake/fte/qcsrc/menu.src", "#pragma sourcefile csprogs.src\n");
+  tree.File("quake/fte/qcsrc/cs.qc", "void() CSQC_Init = {};\n");
+  tree.File("quake/solo/qc/csqc_progs.src", "../csprogs.dat\ncs.qc\n");
+  tree.File("quake/solo/qc/cs.qc", "void() CSQC_Init = {};\n");
+  AddSources(tree, "quake/stray/src", "../progs.dat\ndefs.qc\n");
+  tree.File("quake/stray/fteqcc_tests/progs.src", "progs.dat\ntest1.qc\ntest2.qc\n");
+
+  TalmexResult result = RunTalmex(MenuRun(tree, "Q\r", "list\rfte\rtc"));
+  ASSERT_EQ(result.exitCode, 0) << result.out;
+  Strings listed = ListedPatches(result.out);
+  ASSERT_FALSE(listed.empty()) << result.out;
+  std::sort(listed.begin(), listed.end());
+  EXPECT_EQ(listed, (Strings{"FTE\\QCSRC\\CSPROGS.SRC", "FTE\\QCSRC\\MENU.SRC", "SOLO\\QC\\CSQC_PROGS.SRC", "STRAY",
+                             "TC", "TC\\CSPROGS.SRC", "TC\\MENU.SRC"}))
+      << result.out;
+  // fte: several lists, named in one line; then tc opens its PROGS.SRC.
+  std::string out = result.out;
+  std::size_t line = out.find("FTE holds several patches: ");
+  ASSERT_NE(line, std::string::npos) << out;
+  std::string named = out.substr(line, out.find("\r\n", line) - line);
+  EXPECT_TRUE(named == "FTE holds several patches: FTE\\QCSRC\\CSPROGS.SRC, FTE\\QCSRC\\MENU.SRC." ||
+              named == "FTE holds several patches: FTE\\QCSRC\\MENU.SRC, FTE\\QCSRC\\CSPROGS.SRC.")
+      << named;
+  EXPECT_EQ(tree.Read("quake/TALMEX.INI"), "C:\\QUAKE\r\nC:\\QUAKE\\TC\r\n");
+
+  struct Case {
+    std::string typed, ini;
+  } cases[] = {
+      {"solo", "C:\\QUAKE\\SOLO\\QC\\CSQC_PROGS.SRC"},
+      {"stray", "C:\\QUAKE\\STRAY\\SRC"},
+      {"stray\\fteqcc_tests", "C:\\QUAKE\\STRAY\\FTEQCC_TESTS"},  // typed by its path, taken as any patch
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    std::filesystem::remove(tree.Path("quake/TALMEX.INI"));
+    ASSERT_EQ(RunTalmex(MenuRun(tree, "\rQ\r", c.typed)).exitCode, 0);
+    EXPECT_EQ(tree.Read("quake/TALMEX.INI"), "C:\\QUAKE\r\n" + c.ini + "\r\n");
+  }
+  // Every name "list" shows is a patch.
+  for (const std::string& name : listed) {
+    SCOPED_TRACE(name);
+    std::filesystem::remove(tree.Path("quake/TALMEX.INI"));
+    ASSERT_EQ(RunTalmex(MenuRun(tree, "\rQ\r", name)).exitCode, 0);
+    EXPECT_EQ(tree.Read("quake/TALMEX.INI"),
+              "C:\\QUAKE\r\nC:\\QUAKE\\" + (name == "STRAY" ? std::string("STRAY\\SRC") : name) + "\r\n");
+  }
 }

@@ -129,6 +129,26 @@ TEST(PatchSelection, ListLeadsToADirectoryNamedList) {
   EXPECT_EQ(tree.Read("quake/TALMEX.INI"), "C:\\QUAKE\r\nC:\\QUAKE\\LIST\r\n");
 }
 
+// The Quake directory at a drive's root: C:\ and no backslash more. A
+// patch whose PROGS.SRC is C:\, 242 letters and \PROGS.SRC, 255
+// characters, is listed; at 243 letters the name would be cut, and is not.
+// QUAKE is listed for its source folder MYPATCH.
+TEST(PatchSelection, ListingAtADrivesRootCountsItsRootOnce) {
+  DosTree tree;
+  AddUsualWorld(tree);
+  tree.File("QUAKE.EXE", "");
+  AddPatch(tree, std::string(242, 'p'), "", {});
+  AddPatch(tree, std::string(243, 'q'), "", {});
+  tree.File("home/TALMEX.INI", "C:\\\r\n");
+  TalmexResult result = RunTalmex(RunIn(tree, "home", "list\r\r"));
+
+  EXPECT_EQ(result.exitCode, 0) << result.out << result.err;
+  std::string unwrapped = result.out;
+  for (std::size_t at; (at = unwrapped.find("\r\n")) != std::string::npos;) unwrapped.erase(at, 2);
+  EXPECT_NE(unwrapped.find(kHeading + std::string(242, 'P') + "QUAKE"), std::string::npos) << result.out;
+  EXPECT_EQ(unwrapped.find(std::string(243, 'Q')), std::string::npos) << result.out;
+}
+
 // With an empty Quake directory the listing's change of directory changes
 // nothing, so it lists the directory the shell started in.
 TEST(PatchSelection, EmptyQuakeDirectoryListsTheCurrentDirectory) {
@@ -164,6 +184,9 @@ TEST(PatchSelection, JoinsTheAnswerToTheQuakeDirectory) {
       {"", "mypatch", "mypatch", "\r\n\\MYPATCH\r\n"},
       {"c:\\quake\nc:\\old\n", "quake/mypatch", "mypatch", "C:\\QUAKE\r\nC:\\QUAKE\\MYPATCH\r\n"},
       {"C:\\QUAKE\x1A\r\n", "quake/mypatch", "mypatch", "C:\\QUAKE\r\nC:\\QUAKE\\MYPATCH\r\n"},
+      // DOS takes a trailing dot off.
+      {"C:\\QUAKE\r\n", "quake/mypatch", "mypatch.", "C:\\QUAKE\r\nC:\\QUAKE\\MYPATCH\r\n"},
+      {"C:\\QUAKE\r\n", "quake/sub/deep", "sub.\\deep..", "C:\\QUAKE\r\nC:\\QUAKE\\SUB.\\DEEP\r\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.ini);
@@ -207,12 +230,15 @@ TEST(PatchSelection, EmptyAnswerEndsWithTheFarewell) {
       {"after a full path as answer", "home", "C:\\QUAKE\r\n", "c:\\quake\\mypatch\r\r"},
       {"no TALMEX.INI, in the Quake directory", "quake", nullptr, "\r"},
       {"a patch directory of 251 characters", "home", deepIni.c_str(), deepAnswer.c_str(), true},
+      // Its alias fits, but its DOS path, C:\QUAKE\ and 247 letters, cannot be made current.
+      {"the alias of a directory of 256 characters", "home", "C:\\QUAKE\r\n", "aaaaaa~1\r\r", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     DosTree tree;
     AddUsualWorld(tree);
     AddPatch(tree, "quake/" + deepHost, "", {});
+    AddPatch(tree, "quake/" + std::string(247, 'a'), "", {});
     std::remove(tree.Path("home/TALMEX.INI").c_str());
     if (c.ini) tree.File(std::string(c.cwd) + "/TALMEX.INI", c.ini);
     TalmexRun run = RunIn(tree, c.cwd, c.answers);

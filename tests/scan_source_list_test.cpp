@@ -80,22 +80,25 @@ TEST(ScanSourceList, ReadsTheWordsOfProgsSrc) {
        {"defs.qc", "weapons.qc"}, {"Reading: DEFS.QC", "Reading: WEAPONS.QC"}, {"DEFS", "WEAPONS"}},
       {"an empty list", "", {"defs.qc"}, {}, {}},
       {"only blank lines and comments", "\r\n\r\n// nothing here\r\n../progs.dat\r\n", {"defs.qc"}, {}, {}},
-      {"what follows the word plays no part", "defs.txt\r\n", {"defs.qc"}, {"Reading: DEFS.QC"}, {"DEFS"}},
-      {"a line that begins with a blank, a tab or a dot adds nothing", " defs.qc\r\n\tdefs.qc\r\n.defs.qc\r\n",
-       {"defs.qc"}, {}, {}},
-      {"a word runs on over a line end", "defs\r\nsubs.qc\r\n", {"defssubs.qc"}, {"Reading: DEFSSUBS.QC"},
-       {"DEFSSUBS"}},
-      {"a last word without line end; the table is sorted", "subs.qc\r\ndefs", {"defs.qc", "subs.qc"},
+      {"an extension is the file's own", "defs.txt\r\n", {"defs.qc", "defs.txt"}, {"Reading: DEFS.TXT"},
+       {"DEFS.TXT"}},
+      {"indented lines name files; a leading dot is the name's", " defs.qc\r\n\tdefs.qc\r\n.defs.qc\r\n",
+       {"defs.qc"}, {"Reading: DEFS.QC", "Reading: DEFS.QC", "QC File .DEFS.QC not found.", "FOUND 1 ERROR(S).",
+        "Press <ENTER> to continue."}, {"DEFS", "DEFS"}},
+      {"each line names one file", "defs\r\nsubs.qc\r\n", {"defssubs.qc", "subs.qc"},
+       {"QC File DEFS not found.", "Reading: SUBS.QC", "FOUND 1 ERROR(S).", "Press <ENTER> to continue."},
+       {"SUBS"}},
+      {"a last line without line end; the table is sorted", "subs.qc\r\ndefs.qc", {"defs.qc", "subs.qc"},
        {"Reading: SUBS.QC", "Reading: DEFS.QC"}, {"DEFS", "SUBS"}},
       {"digits, underscore and ! are name characters", "file10.qc\r\nmy_mod.qc\r\nhey!.qc\r\n",
        {"file10.qc", "my_mod.qc", "hey!.qc"}, {"Reading: FILE10.QC", "Reading: MY_MOD.QC", "Reading: HEY!.QC"},
        {"FILE10", "HEY!", "MY_MOD"}},
       {"a file named twice stands twice", "weapons.qc\r\ndefs.qc\r\nweapons.qc\r\n", {"defs.qc", "weapons.qc"},
        {"Reading: WEAPONS.QC", "Reading: DEFS.QC", "Reading: WEAPONS.QC"}, {"DEFS", "WEAPONS", "WEAPONS"}},
-      {"0x1A inside a word ends only the word", "defs\x1Asubs.qc\r\nweapons.qc\r\n", {"defs.qc", "subs.qc", "weapons.qc"},
-       {"Reading: DEFS.QC", "Reading: WEAPONS.QC"}, {"DEFS", "WEAPONS"}},
-      {"0x1A after a line end inside a word ends only the word", "defs\r\n\x1Aweapons.qc\r\nsubs.qc\r\n",
-       {"defs.qc", "subs.qc", "weapons.qc"}, {"Reading: DEFS.QC", "Reading: SUBS.QC"}, {"DEFS", "SUBS"}},
+      {"0x1A inside a name ends the text there", "defs.qc\x1Asubs.qc\r\nweapons.qc\r\n",
+       {"defs.qc", "subs.qc", "weapons.qc"}, {"Reading: DEFS.QC"}, {"DEFS"}},
+      {"0x1A after blank lines ends the text", "defs.qc\r\n\r\n\x1Aweapons.qc\r\nsubs.qc\r\n",
+       {"defs.qc", "subs.qc", "weapons.qc"}, {"Reading: DEFS.QC"}, {"DEFS"}},
       {"0x1A where a word would begin ends the reading", "defs.qc\r\n\x1Aweapons.qc\r\n", {"defs.qc", "weapons.qc"},
        {"Reading: DEFS.QC"}, {"DEFS"}},
       {"0x1A in the skipped rest of a line ends the reading", "defs.qc\x1A\r\nweapons.qc\r\n",
@@ -139,38 +142,105 @@ TEST(ScanSourceList, ReadsAReadOnlyQcFile) {
   EXPECT_EQ(LastMenuNames(result.out), (Strings{"DEFS", "WEAPONS"}));
 }
 
-// The table holds 99 names: the first 99 found stay, each further one is
-// reported and counted as an error.
-TEST(ScanSourceList, LeavesOutTheHundredthFile) {
+// The table holds 1,023 names: the first found stay, those past them are
+// counted in one line, which counts as one error.
+TEST(ScanSourceList, LeavesOutThoseBeyondTheTable) {
+  constexpr int kHeld = QcFileTable::kEntries - 1;
   DosTree tree;
   std::string progsSrc = "../progs.dat\r\n";
   Strings files, reading, kept;
-  for (int n = 100; n >= 1; n--) {
-    char name[8];
-    std::snprintf(name, sizeof name, "q%03d", n);
-    progsSrc += std::string(name) + ".qc\r\n";
-    files.push_back(std::string(name) + ".qc");
+  auto name = [](const char* form, int n) {
+    char text[8];
+    std::snprintf(text, sizeof text, form, n);
+    return std::string(text);
+  };
+  for (int n = kHeld + 2; n >= 1; n--) {
+    progsSrc += name("q%04d", n) + ".qc\r\n";
+    files.push_back(name("q%04d", n) + ".qc");
+    if (n >= 3) reading.push_back("Reading: " + name("Q%04d", n) + ".QC");
   }
+  for (int n = 3; n <= kHeld + 2; n++) kept.push_back(name("Q%04d", n));
   progsSrc += "gone.qc\r\n";
-  for (int n = 100; n >= 2; n--) {
-    char name[8];
-    std::snprintf(name, sizeof name, "Q%03d", n);
-    reading.push_back("Reading: " + std::string(name) + ".QC");
-  }
-  for (int n = 2; n <= 100; n++) {
-    char name[8];
-    std::snprintf(name, sizeof name, "Q%03d", n);
-    kept.push_back(name);
-  }
   AddScanWorld(tree, progsSrc, files);
   TalmexResult result = RunScan(tree);
 
   EXPECT_EQ(result.exitCode, 0) << result.out << result.err;
   Strings expected = reading;
-  expected.insert(expected.end(), {"QC File Q001.QC left out: the list holds 99 files.", "QC File GONE.QC not found.",
+  expected.insert(expected.end(), {"QC File GONE.QC not found.", "2 more QC files left out: the menu holds 1023.",
                                    "FOUND 2 ERROR(S).", "Press <ENTER> to continue."});
   EXPECT_EQ(ScanLines(result), expected);
   EXPECT_EQ(LastMenuNames(result.out), kept);
+}
+
+// A line that fills the 255 characters of a DOS path may have lost its
+// end, and a cut name is another file: such an entry or output line is
+// refused with its number and counts as an error, and no output is shown.
+TEST(ScanSourceList, RefusesALineTooLongToReadWhole) {
+  const std::string letters(253, 'a');
+  struct Case {
+    const char* what;
+    std::string progsSrc;
+    Strings lines;
+    bool status;  // the menu's status line, for the PROGS.DAT beside the list
+  } cases[] = {
+      {"an entry of 253 letters and .qc", "progs.dat\r\ndefs.qc\r\n" + letters + ".qc\r\n",
+       {"Reading: DEFS.QC", "PROGS.SRC, line 3: longer than the 255 characters of a DOS path.", "FOUND 1 ERROR(S).",
+        "Press <ENTER> to continue."},
+       true},
+      {"an #output line past 255", "#output \"" + letters + ".dat\"\r\n#include \"defs.qc\"\r\n",
+       {"PROGS.SRC, line 1: longer than the 255 characters of a DOS path.", "Reading: DEFS.QC", "FOUND 1 ERROR(S).",
+        "Press <ENTER> to continue."},
+       false},
+      {"a line of 254 is read whole, and its message with it", "progs.dat\r\n" + std::string(251, 'b') + ".qc\r\n",
+       {}, true},
+  };
+  // The console wraps the message's 270 characters at 80 columns.
+  std::string whole = "QC File " + std::string(251, 'B') + ".QC not found.";
+  for (std::size_t at = 0; at < whole.size(); at += 80) cases[2].lines.push_back(whole.substr(at, 80));
+  cases[2].lines.insert(cases[2].lines.end(), {"FOUND 1 ERROR(S).", "Press <ENTER> to continue."});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DosTree tree;
+    AddScanWorld(tree, c.progsSrc, {"defs.qc"});
+    // What the cut entry would name, and an older PROGS.DAT.
+    tree.File("quake/mypatch/" + letters + ".q", "void() f = {};\n");
+    tree.File("quake/mypatch/PROGS.DAT", "old");
+    TalmexResult result = RunScan(tree);
+    EXPECT_EQ(result.exitCode, 0) << result.out << result.err;
+    EXPECT_EQ(ScanLines(result), c.lines) << result.out;
+    EXPECT_EQ(result.out.find("PROGS.DAT (3 bytes)") != std::string::npos, c.status) << result.out;
+  }
+}
+
+// The options a list is compiled with, in PROGS.OPT beside it, define
+// the names its #ifdef lines see; other options play no part.
+TEST(ScanSourceList, TakesTheDefinesOfItsOptionsFile) {
+  const std::string list = "progs.dat\r\n#ifdef FTE\r\nfte.qc\r\n#else\r\nplain.qc\r\n#endif\r\n";
+  struct Case {
+    const char* what;
+    const char* options;  // nullptr: no PROGS.OPT
+    Strings lines;
+  } cases[] = {
+      {"no options file", nullptr, {"Reading: PLAIN.QC"}},
+      {"-DFTE among others", "-O3 -DVER=0.8 -DFTE -Fkce\r\n", {"Reading: FTE.QC"}},
+      {"-DFTE=1, no line end", "-DFTE=1", {"Reading: FTE.QC"}},
+      {"on its second line: not read", "-O3\r\n-DFTE\r\n", {"Reading: PLAIN.QC"}},
+      {"a name that only begins so", "-DFTEQCC", {"Reading: PLAIN.QC"}},
+      {"a line too long to be read whole: no options", nullptr,
+       {"PROGS.OPT, line 1: longer than the 255 characters of a DOS path.", "Reading: PLAIN.QC", "FOUND 1 ERROR(S).",
+        "Press <ENTER> to continue."}},
+  };
+  const std::string tooLong = "-DFTE " + std::string(300, 'x');
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DosTree tree;
+    AddScanWorld(tree, list, {"fte.qc", "plain.qc"});
+    if (c.options) tree.File("quake/mypatch/PROGS.OPT", c.options);
+    if (c.lines.size() > 1) tree.File("quake/mypatch/progs.opt", tooLong);
+    TalmexResult result = RunScan(tree);
+    EXPECT_EQ(result.exitCode, 0) << result.out << result.err;
+    EXPECT_EQ(ScanLines(result), c.lines) << result.out;
+  }
 }
 
 // The count of missing files is no 16-bit number: it neither turns

@@ -301,3 +301,33 @@ TEST(ToolCompile, RealCompileShowsTheNewProgsDat) {
 }
 
 }  // namespace
+
+// Enter alone or blanks alone at "N" name no file: nothing is edited or
+// added to the list.
+TEST(ToolNew, AnEmptyOrBlankNameLeaves) {
+  for (std::string typed : {"", "   ", "\t"}) {
+    SCOPED_TRACE("[" + typed + "]");
+    DosTree tree;
+    AddMenuWorld(tree);
+    const std::string source = "progs.dat\r\ndefs.qc\r\nweapons.qc\r\n";
+    tree.File("quake/mymod/progs.src", source);
+    TalmexResult result = RunTalmex(MenuRun(tree, "N\r" + typed + "\rQ\r"));
+    ASSERT_EQ(result.exitCode, 0) << result.out;
+    EXPECT_EQ(tree.Read("quake/mymod/progs.src"), source);
+    EXPECT_FALSE(tree.Exists("edit.log"));
+  }
+}
+
+// "?" at the edit prompt lists every name of the table, here at once as
+// output to a pipe has no rows, and asks again.
+TEST(ToolEdit, AQuestionMarkListsEveryName) {
+  DosTree tree;
+  AddMenuWorld(tree);
+  TalmexResult result = RunTalmex(MenuRun(tree, "E\r?\rdefs\rQ\r"));
+  ASSERT_EQ(result.exitCode, 0) << result.out;
+  std::vector<std::string> screens = Screens(result.out);
+  ASSERT_EQ(screens.size(), 5u) << result.out;
+  EXPECT_EQ(Lines(screens[2]), (std::vector<std::string>{"Available .QC Files: ", "      DEFS   WEAPONS",
+                                                         kEditPrompt + "defs", ""}));
+  EXPECT_EQ(Calls(tree, "edit.log"), (std::vector<Call>{Call{tree.Path("quake/mymod"), "defs.qc"}}));
+}

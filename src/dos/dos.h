@@ -28,6 +28,11 @@ enum DosError : DosStatus {
   kDosDiskWriteError = 101,
 };
 
+struct ScreenSize {
+  int rows = 0;
+  int columns = 80;
+};
+
 enum class TextMode { kRead, kCreate, kAppend };
 
 // Handles to open files; the services own what stands behind them.
@@ -50,6 +55,12 @@ class DosServices {
   // Whether the directory may hold directories: false only where it holds
   // none, told without a search of it.
   virtual DosStatus MayHoldDirectories(const ShellString& directory, bool& may) = 0;
+  // At most how many names of the directory a search for *.ext may find,
+  // leaving out a name equal to except without regard to case: told from
+  // the names alone, without a search (0 means a search finds none); and
+  // directories as MayHoldDirectories tells it, from the same look.
+  virtual DosStatus MayHoldExtension(const ShellString& directory, std::string_view ext, std::string_view except,
+                                     int& count, bool& directories) = 0;
 
   virtual char CurrentDrive() = 0;  // 'A' to 'Z'
   // The current directory of a drive, without drive and without leading
@@ -95,6 +106,9 @@ class DosServices {
   virtual void EndLine() = 0;
   virtual ShellString ReadConsoleLine() = 0;
   virtual void Pause(std::uint16_t milliseconds) = 0;
+  // Rows and columns of the screen; no rows where output is no screen
+  // (a file, a pipe), which then takes text of any length.
+  virtual ScreenSize Screen() = 0;
 
   // Ends the run with the report "Runtime error nnn at xxxx:xxxx.".
   [[noreturn]] virtual void IoFailure(DosStatus error, std::uint32_t location) = 0;

@@ -21,19 +21,20 @@ inline constexpr std::uint32_t kIniWritePatchDir = 0x01200007;  // 0120:0007 Sav
 inline constexpr std::uint32_t kIniEndPatchDir = 0x01200008;    // 0120:0008 SaveConfig, its line end
 inline constexpr std::uint32_t kIniCloseWrite = 0x01200009;     // 0120:0009 SaveConfig, close
 inline constexpr std::uint32_t kListChangeDir = 0x01200101;     // 0120:0101 ListPatches, into the Quake directory
+inline constexpr std::uint32_t kSelectBackToStart = 0x01200102; // 0120:0102 SelectPatch, back from the patch tried
 
 // PROGS.SRC and its QC files (ScanSourceList)
 inline constexpr std::uint32_t kScanChangeDir = 0x02100001;   // 0210:0001 ScanSourceList, into the patch directory
-inline constexpr std::uint32_t kSourceOpen = 0x02100002;      // 0210:0002 ScanSourceList, open PROGS.SRC
-inline constexpr std::uint32_t kSourceAtEnd = 0x02100003;     // 0210:0003 ScanSourceList, at its end?
-inline constexpr std::uint32_t kSourceReadChar = 0x02100004;  // 0210:0004 ReadWord, the character after a word
-inline constexpr std::uint32_t kSourceSkipLine = 0x02100005;  // 0210:0005 ReadWord, the rest of the line
-inline constexpr std::uint32_t kSourceClose = 0x02100006;     // 0210:0006 ScanSourceList, close PROGS.SRC
+inline constexpr std::uint32_t kSourceOpen = 0x02100002;      // 0210:0002 ReadSourceList, open the list
+inline constexpr std::uint32_t kSourceAtEnd = 0x02100003;     // 0210:0003 ReadSourceList, at its end?
+inline constexpr std::uint32_t kSourceReadLine = 0x02100005;  // 0210:0005 ReadSourceList, read a line
+inline constexpr std::uint32_t kSourceClose = 0x02100006;     // 0210:0006 ReadSourceList, close the list
 inline constexpr std::uint32_t kQcOpen = 0x02100007;          // 0210:0007 MeasureQcFile, open
 inline constexpr std::uint32_t kQcSize = 0x02100008;          // 0210:0008 MeasureQcFile, its size
 inline constexpr std::uint32_t kQcClose = 0x02100009;         // 0210:0009 MeasureQcFile, close
-inline constexpr std::uint32_t kListAtEnd = 0x0210000A;       // 0210:000A ReadIncludeList, at the end?
-inline constexpr std::uint32_t kListReadLine = 0x0210000B;    // 0210:000B ReadIncludeList, read a line
+inline constexpr std::uint32_t kOptionsOpen = 0x0210000C;     // 0210:000C ReadCompileOptions, open the .OPT file
+inline constexpr std::uint32_t kOptionsRead = 0x0210000D;     // 0210:000D ReadCompileOptions, read its line
+inline constexpr std::uint32_t kOptionsClose = 0x0210000E;    // 0210:000E ReadCompileOptions, close it
 
 // The menu (RunMenu)
 inline constexpr std::uint32_t kListChangeToPatchDir = 0x03100001;  // 0310:0001 ListPatchDirectories, back to the patch

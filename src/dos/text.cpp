@@ -55,3 +55,9 @@ int CompareText(std::string_view a, std::string_view b) {
   if (a.size() == b.size()) return 0;
   return a.size() < b.size() ? -1 : 1;
 }
+
+std::string_view WithoutTrailingDots(std::string_view name) {
+  std::size_t end = name.find_last_not_of('.');
+  if (end == std::string_view::npos || IsPathSeparator(name[end]) || name[end] == ':') return name;
+  return name.substr(0, end + 1);
+}

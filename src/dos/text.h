@@ -22,3 +22,6 @@ bool IsLetter(char c);
 inline bool IsPathSeparator(char c) { return c == '\\' || c == '/'; }
 // A drive letter and a colon at the start, as in "C:" or "q:\\x".
 bool StartsWithDrive(std::string_view name);
+// A name without the dots DOS takes off the end of its last component
+// (MYMOD. is MYMOD); a last component "." or ".." stays as it is.
+std::string_view WithoutTrailingDots(std::string_view component);

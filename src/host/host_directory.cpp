@@ -271,11 +271,6 @@ int HostListing::Find(std::string_view component) const {
     })];
     if (derived != 0) return static_cast<int>(derived - 1);
   }
-  // A valid 8.3 form that no DOS name holds fits no host name either: the
-  // host name it would fit was given that DOS name, or shares its plain
-  // form with another and so names nothing. Components are path parts,
-  // never longer than a ShellString holds.
-  if (component.size() <= 12 && IsValidDosName(UpperText(ShellString(component)).View())) return -1;
   // A long name is itself where it is shown so, even past the last alias.
   auto named = [&](int at) {
     if (at < 0) return at;
@@ -287,9 +282,15 @@ int HostListing::Find(std::string_view component) const {
   };
   // Names are shown and stored in capitals: such a text binds to none of
   // twins in case, so a twin made later never takes a name shown. One in
-  // the host's own spelling of small letters finds its name.
+  // the host's own spelling of small letters finds its name, as a source
+  // list's sub/x.qc finds sub beside SUB.
   bool lower = std::any_of(component.begin(), component.end(), [](char c) { return c >= 'a' && c <= 'z'; });
   if (int exact = lower ? FindHost(component) : -1; exact >= 0) return named(exact);
+  // A valid 8.3 form that no DOS name holds fits no other host name: the
+  // host name it would fit was given that DOS name, or shares its plain
+  // form with another and so names nothing. Components are path parts,
+  // never longer than a ShellString holds.
+  if (component.size() <= 12 && IsValidDosName(UpperText(ShellString(component)).View())) return -1;
   // Two names equal to it without case: neither is sure, so nothing.
   CaseMatches matches = FindWithoutCase(component);
   if (matches.count != 1) return -1;
@@ -301,8 +302,10 @@ int HostListing::Find(std::string_view component) const {
 HostListing::CaseMatches HostListing::FindWithoutCase(std::string_view text) const {
   CaseMatches matches;
   if (entries.empty() || text.empty() || text.find('\0') != std::string_view::npos) return matches;
-  // A file is searched for and then opened by the same name: one look.
-  if (text == lastText.View()) return lastMatches;
+  // A file is searched for and then opened by the same name, in the host's
+  // spelling or in capitals: one look, as the matches are those of the
+  // text without case.
+  if (SameWithoutCase(text, lastText.View())) return lastMatches;
   lastText = text;
   lastMatches = FindWithoutCaseAnew(text);
   return lastMatches;

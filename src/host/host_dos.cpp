@@ -6,10 +6,12 @@
 #include <optional>
 #include <vector>
 
+#include "dos/dos_aliases.h"
 #include "dos/text.h"
 #include "dos/wrapped_lines.h"
 #include "host/host_paths.h"
 #include "host/host_process.h"
+#include "host/os_console.h"
 #include "host/os_files.h"
 #include "host/os_process.h"
 
@@ -69,6 +71,34 @@ DosStatus HostDos::MayHoldDirectories(const ShellString& directory, bool& may) {
   may = listing->anyDirectory;
   return kDosOk;
 }
+// A name may show the extension where the letters DOS allows at the start
+// of its last extension begin with it: its alias keeps those, its long
+// name shows them whole.
+DosStatus HostDos::MayHoldExtension(const ShellString& directory, std::string_view ext, std::string_view except,
+                                    int& count, bool& directories) {
+  count = 0;
+  directories = true;
+  HostDrives::Resolved resolved = drives_.Resolve(directory.View());
+  if (resolved.status != kDosOk) return kDosPathNotFound;
+  const HostListing* listing = drives_.ListingOf(resolved.hostPath);
+  if (!listing) return kDosPathNotFound;
+  directories = listing->anyDirectory;
+  for (std::size_t i = 0; i < listing->entries.size(); i++) {
+    std::string_view name = listing->HostName(i);
+    std::size_t dot = name.rfind('.');
+    if (dot == std::string_view::npos || SameWithoutCase(name, except)) continue;
+    std::size_t kept = 0;
+    for (std::size_t at = dot + 1; at < name.size() && kept < ext.size(); at++) {
+      char c = kAliasChars[static_cast<unsigned char>(name[at])];
+      if (c == 0) continue;
+      if (c != UpperChar(ext[kept])) break;
+      kept++;
+    }
+    if (kept == ext.size()) count++;
+  }
+  return kDosOk;
+}
+
 char HostDos::CurrentDrive() { return drives_.CurrentDrive(); }
 DosStatus HostDos::CurrentDirOfDrive(char drive, ShellString& directory) {
   return drives_.CurrentDirOfDrive(drive, directory);
@@ -163,6 +193,7 @@ DosStatus HostDos::CloseSized(SizedFile& file) { return files_.CloseSized(file);
 // turn off.
 void HostDos::SetBreakCheck(bool) {}
 void HostDos::ClearScreen() { console_.ClearScreen(); }
+ScreenSize HostDos::Screen() { return {os::TerminalRows(), console_.Width()}; }
 void HostDos::Write(std::string_view text) { console_.Write(text); }
 void HostDos::EndLine() { console_.EndLine(); }
 // The user may have changed the disk meanwhile, from elsewhere.

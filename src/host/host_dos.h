@@ -35,6 +35,8 @@ class HostDos final : public DosServices {
   DosStatus FindFirst(const ShellString& pattern, std::uint8_t mask, FileEntry& entry) override;
   DosStatus FindNext(FileEntry& entry) override;
   DosStatus MayHoldDirectories(const ShellString& directory, bool& may) override;
+  DosStatus MayHoldExtension(const ShellString& directory, std::string_view ext, std::string_view except,
+                             int& count, bool& directories) override;
   char CurrentDrive() override;
   DosStatus CurrentDirOfDrive(char drive, ShellString& directory) override;
   DosStatus ChangeDir(const ShellString& path) override;
@@ -59,6 +61,7 @@ class HostDos final : public DosServices {
 
   void SetBreakCheck(bool on) override;
   void ClearScreen() override;
+  ScreenSize Screen() override;
   void Write(std::string_view text) override;
   void EndLine() override;
   ShellString ReadConsoleLine() override;

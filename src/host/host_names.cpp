@@ -53,6 +53,11 @@ DosStatus HostDrives::WalkTo(std::string_view name, Walk& walk) {
     const HostListing* listing = directories_.Get(hostDir);
     if (!listing) return kDosPathNotFound;
     int at = FindInListing(*listing, part);
+    // DOS takes the dots off the end of a name: MYMOD. is MYMOD.
+    if (at < 0 && WithoutTrailingDots(part).size() != part.size()) {
+      part = WithoutTrailingDots(part);
+      at = FindInListing(*listing, part);
+    }
     if (at < 0) {
       if (name.find_first_not_of("\\/", next) != std::string_view::npos) return kDosPathNotFound;
       walk.missing = NewHostName(part);

@@ -29,6 +29,8 @@ void ReclaimForeground();
 
 // Columns of the console, 80 when output goes elsewhere.
 int TerminalWidth();
+// Rows of the console's window, 0 when output goes elsewhere.
+int TerminalRows();
 // Whether the console takes UTF-8 rather than code page 437 bytes.
 bool ConsoleIsUtf8();
 // Whether host names are UTF-8 when the console is (or is not): on POSIX

@@ -8,6 +8,7 @@
 #include "dos/text.h"
 #include "menu/output_status.h"
 #include "menu/shown_names.h"
+#include "menu/name_rows.h"
 #include "menu/tool_commands.h"
 #include "sources/scan_source_list.h"
 #include "startup/patch_list.h"
@@ -15,40 +16,32 @@
 
 namespace {
 
-// Right-aligned in the width, the fields going out as many at a time as a
-// ShellString holds.
-void PutField(DosServices& dos, ShellString& fields, std::string_view text, std::size_t width) {
-  if (width > ShellString::kCapacity) width = ShellString::kCapacity;
-  if (AppendRight(fields, text, width)) return;
-  dos.Write(fields.View());
-  fields.Clear();
-  AppendRight(fields, text, width);  // a name is a ShellString: it always fits an empty one
-}
+// The screen's rows besides those of the names: the heading, the empty
+// line after the names, the status line, the empty line after it, the
+// eight commands and the prompt.
+constexpr int kOtherRows = 13;
 
-// Rows come from the console's wrap at the right edge: eight names of ten
-// columns fill a row, and the line end after a full row gives an empty line.
-// A longer name (a path below the patch directory) takes as many fields as
-// it needs with two blanks in front, on one row when it fits one: the
-// fields after it stay in their columns. The menu writes them all on each
-// pass.
+// All names where they fit the screen with the heading, the status line,
+// the commands and the prompt; otherwise the rows that fit and one line
+// on how many more there are and where they all are shown. A screen of no
+// rows (output to a file or a pipe) takes them all.
 void WriteNames(DosServices& dos, const QcFileTable& table) {
-  constexpr std::size_t kField = 10, kFieldsInRow = 8;
   dos.Write("Available .QC Files: ");
   dos.EndLine();
-  ShellString fields;
-  std::size_t used = 0;  // fields of the current row
-  for (int i = 1; i <= QcFileTable::kEntries && !(table[i] == kTableEnd); i++) {
-    ShellString name = ShownName(table, i);
-    std::size_t wide = name.Length() <= kField - 2 ? 1 : (name.Length() + 2 + kField - 1) / kField;
-    if (used > 0 && used + wide > kFieldsInRow) {
-      PutField(dos, fields, "", (kFieldsInRow - used) * kField);
-      used = 0;
-    }
-    PutField(dos, fields, name.View(), wide * kField);
-    used = (used + wide) % kFieldsInRow;
+  int end = TableEnd(table);
+  ScreenSize screen = dos.Screen();
+  if (screen.rows <= 0) return WriteNameRows(dos, table, 1, end);
+  int rows = screen.rows - kOtherRows;
+  if (NamesInRows(table, 1, end, rows, screen.columns) == end - 1) return WriteNameRows(dos, table, 1, end);
+  // The row the status line would take, where there is none.
+  FileEntry entry;
+  if (dos.FindFirst(table.Output, kAttrArchive, entry) != kDosOk &&
+      NamesInRows(table, 1, end, rows + 1, screen.columns) == end - 1) {
+    return WriteNameRows(dos, table, 1, end);
   }
-  if (!fields.Empty()) dos.Write(fields.View());
-  dos.EndLine();
+  int shown = rows > 1 ? NamesInRows(table, 1, end, rows - 1, screen.columns) : 0;
+  WriteNameRows(dos, table, 1, 1 + shown);
+  WriteLine(dos, "... " + NumberText(end - 1 - shown) + " more: ? at <E>dit shows them all");
 }
 
 // Only an ordinary file counts; a hidden one or a directory of that name
@@ -88,9 +81,9 @@ void ListPatchDirectories(DosServices& dos, const ShellPaths& paths) {
 
 // The compiler and the editor found at start-up stay in use.
 void WorkOnAnotherPatch(DosServices& dos, QcFileTable& table, ShellPaths& paths) {
-  SelectPatch(dos, paths.QuakeDir, paths.PatchDir, true);
+  SelectPatch(dos, paths.QuakeDir, paths.PatchDir, paths.ListName, true);
   Check(dos, dos.ChangeDir(paths.PatchDir), kWorkChangeToPatchDir);
-  ScanSourceList(dos, table, paths.PatchDir);
+  ScanSourceList(dos, table, paths.PatchDir, paths.ListName);
 }
 
 }  // namespace

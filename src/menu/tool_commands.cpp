@@ -9,6 +9,7 @@
 #include "dos/text.h"
 #include "dos/wrapped_lines.h"
 #include "menu/output_status.h"
+#include "menu/name_rows.h"
 #include "menu/shown_names.h"
 #include "sources/new_line_place.h"
 #include "sources/scan_source_list.h"
@@ -218,6 +219,11 @@ void EditQcFile(DosServices& dos, const QcFileTable& table, const ShellPaths& pa
   while (true) {
     dos.Write("Please enter QC file you wish to edit: ");
     answer = dos.ReadConsoleLine();
+    // No file's name: the whole table, for a menu that shows only a part.
+    if (answer == "?") {
+      PageAllNames(dos, table);
+      continue;
+    }
     number = answer.Empty() ? 0 : FindInTable(dos, table, answer);
     bool accepted = answer.Empty() || number != 0;
     if (!accepted) WriteLine(dos, "Incorrect QC File...");
@@ -228,7 +234,9 @@ void EditQcFile(DosServices& dos, const QcFileTable& table, const ShellPaths& pa
   // The editor gets the file's path, as typed when it was typed.
   const ShellString& entry = table[number];
   bool typedPath = DosPathText(answer.View()) == UpperText(entry);
-  LaunchTool(dos, (typedPath ? answer : entry) + ".qc", paths.EditorPath);
+  ShellString file = FileOfEntry(entry);
+  if (typedPath) file = IsQcEntry(entry) ? answer + ".qc" : answer;
+  LaunchTool(dos, file, paths.EditorPath);
 }
 
 void Compile(DosServices& dos, const QcFileTable& table, const ShellPaths& paths, bool ProgsDatPresent,
@@ -244,8 +252,10 @@ void Compile(DosServices& dos, const QcFileTable& table, const ShellPaths& paths
   // A bare name means the compiler of whatever patch directory is current.
   ShellString program;
   if (!ExpandOrRefuse(dos, paths.CompilerPath, program)) return;
-  // The compiler's bridge ends with 0 only where the output was written.
-  bool built = RunChild(dos, program, "") == kDosOk && dos.ChildExitCode() == 0;
+  // A list of another name is named to the compiler as fteqcc takes it;
+  // the compiler's bridge ends with 0 only where the output was written.
+  bool built = RunChild(dos, program, paths.ListName == kListName ? ShellString() : "-srcfile " + paths.ListName) == kDosOk &&
+               dos.ChildExitCode() == 0;
   failedOutput = built ? ShellString() : ExpandName(dos, table.Output);
   if (ProgsDatPresent) {
     WriteLine(dos, "QuakeC Compilier finished...");
@@ -254,24 +264,27 @@ void Compile(DosServices& dos, const QcFileTable& table, const ShellPaths& paths
   }
 }
 
-void EditProgsSrc(DosServices& dos, const ShellPaths& paths) { LaunchTool(dos, "progs.src", paths.EditorPath); }
+// The editor gets the list by the name the patch was chosen by.
+void EditProgsSrc(DosServices& dos, const ShellPaths& paths) {
+  LaunchTool(dos, paths.ListName == kListName ? ShellString("progs.src") : paths.ListName, paths.EditorPath);
+}
 
 void NewQcFile(DosServices& dos, QcFileTable& table, const ShellPaths& paths) {
   dos.Write("New name (do not add .QC): ");
   ShellString name = dos.ReadConsoleLine();
-  // A line ".qc" would name a file no compiler finds: Enter alone is the
-  // way out of "N".
-  if (name.Empty()) return;
+  // A line ".qc" would name a file no compiler finds: Enter alone, or
+  // blanks alone, is the way out of "N".
+  if (SkipBlanks(name.View()).empty()) return;
   LaunchTool(dos, name + ".QC", paths.EditorPath);
 
   // Added whether or not the editor saved anything, where the compiler
   // reads it as one more source.
-  NewLinePlace place = FindNewLinePlace(dos);
+  NewLinePlace place = FindNewLinePlace(dos, paths.ListName);
   ShellString line = name + ".qc";
   if (place.kind == NewLinePlace::kInList) line = place.indent + line;
   if (place.kind == NewLinePlace::kInclude) line = "#include \"" + line + "\"";
   TextFile source;
-  Check(dos, dos.OpenText(source, "PROGS.SRC", TextMode::kAppend), kNewOpenProgsSrc);
+  Check(dos, dos.OpenText(source, paths.ListName, TextMode::kAppend), kNewOpenProgsSrc);
   if (place.kind == NewLinePlace::kInList) {
     Check(dos, dos.InsertBeforeLine(source, place.line), kNewInsertInList);
   }
@@ -279,7 +292,7 @@ void NewQcFile(DosServices& dos, QcFileTable& table, const ShellPaths& paths) {
   Check(dos, dos.WriteLineEnd(source), kNewWriteLineEnd);
   Check(dos, dos.CloseText(source), kNewCloseProgsSrc);
 
-  ScanSourceList(dos, table, paths.PatchDir);
+  ScanSourceList(dos, table, paths.PatchDir, paths.ListName);
 }
 
 void TestInQuake(DosServices& dos, const QcFileTable& table, const ShellPaths& paths, bool ProgsDatPresent,

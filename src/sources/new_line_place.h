@@ -14,5 +14,5 @@ struct NewLinePlace {
   ShellString indent;      // the blanks and tabs before the block's last name
 };
 
-// Reads PROGS.SRC in the current directory; it is only read.
-NewLinePlace FindNewLinePlace(DosServices& dos);
+// Reads the list in the current directory; it is only read.
+NewLinePlace FindNewLinePlace(DosServices& dos, const ShellString& listName);

@@ -1,16 +1,14 @@
-#include <utility>
-
-#include "dos/text.h"
 #include "sources/sort_names.h"
 
-// Selection sort; of equal smallest entries the first is taken.
+#include <algorithm>
+
+#include "dos/text.h"
+
+// Entries that compare equal are equal byte for byte, so the order among
+// them is no matter; a thousand names are sorted in n log n.
 void SortNames(QcFileTable& table, std::int16_t count) {
   if (count > QcFileTable::kEntries) count = QcFileTable::kEntries;
-  for (int i = 1; i < count; i++) {
-    int candidate = i;
-    for (int j = i; j <= count; j++) {
-      if (CompareText(table[j], table[candidate]) < 0) candidate = j;
-    }
-    if (candidate != i) std::swap(table[i], table[candidate]);
-  }
+  if (count < 2) return;
+  std::sort(&table[1], &table[1] + count,
+            [](const ShellString& a, const ShellString& b) { return CompareText(a.View(), b.View()) < 0; });
 }

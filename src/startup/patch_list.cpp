@@ -4,8 +4,22 @@
 #include "dos/console_text.h"
 #include "dos/dos_names.h"
 #include "dos/failure_locations.h"
+#include "startup/other_lists.h"
 #include "startup/patch_list.h"
 #include "startup/patch_selection.h"
+
+namespace {
+
+class PatchLines final : public PatchNames {
+ public:
+  explicit PatchLines(DosServices& dos) : dos_(dos) {}
+  void Patch(const ShellString& name) override { WriteLine(dos_, name); }
+
+ private:
+  DosServices& dos_;
+};
+
+}  // namespace
 
 void ListPatches(DosServices& dos, ShellString QuakeDir) {
   dos.EndLine();
@@ -29,12 +43,20 @@ void ListPatches(DosServices& dos, ShellString QuakeDir) {
     // Its source folders: one alone is what the game directory's own name
     // selects; beside its own PROGS.SRC, or with others, each goes by its
     // path, written as the one walk finds them.
+    // What it may hold, told once for its folders and its lists.
     ShellString first;
-    int folders = skipped || !(entry.Attr & kAttrDirectory)
-                      ? 0
-                      : SourceFolders(dos, entry.Name, std::numeric_limits<int>::max(), first,
-                                      holds ? FolderLines::kEach : FolderLines::kEachOfSeveral);
+    DirectoryHints hints;
+    bool looked = !skipped && (entry.Attr & kAttrDirectory) && entry.Name.Length() < ShellString::kCapacity &&
+                  HintsOf(dos, entry.Name + "\\", hints);
+    int folders = !looked ? 0
+                          : SourceFolders(dos, entry.Name, std::numeric_limits<int>::max(), first,
+                                          holds ? FolderLines::kEach : FolderLines::kEachOfSeveral, nullptr, &hints);
     if (!holds && folders == 1) WriteLine(dos, entry.Name);
+    // Its lists of other names, each by its path.
+    if (looked) {
+      PatchLines lines(dos);
+      OtherLists(dos, entry.Name + "\\", &lines, &hints);
+    }
     status = dos.FindNext(entry);
   }
 }

@@ -1,16 +1,19 @@
 #include "dos/console_text.h"
 #include "dos/file_entry.h"
+#include "startup/other_lists.h"
 #include "startup/patch_selection.h"
 
-int SourceFolders(DosServices& dos, const ShellString& gameDir, int stop, ShellString& first, FolderLines lines) {
+int SourceFolders(DosServices& dos, const ShellString& gameDir, int stop, ShellString& first, FolderLines lines,
+                  PatchNames* names, const DirectoryHints* hints) {
   int found = 0;
   // "L" asks this of every directory: one name, its folder part replaced.
   ShellString probe = gameDir + "\\";
   std::size_t base = probe.Length();
   // Most hold no directory at all; where the directory itself cannot be
   // reached, no folder below it can.
-  bool may = true;
-  if (dos.MayHoldDirectories(probe, may) != kDosOk || !may) return 0;
+  bool may = hints ? hints->folders : true;
+  if (!hints && dos.MayHoldDirectories(probe, may) != kDosOk) return 0;
+  if (!may) return 0;
   probe.Append("*.*");
   FileEntry folder;
   for (DosStatus status = dos.FindFirst(probe, kAttrDirectory, folder); status == kDosOk && found < stop;
@@ -26,7 +29,9 @@ int SourceFolders(DosServices& dos, const ShellString& gameDir, int stop, ShellS
     FileEntry source;
     if (dos.FindFirst(probe, kAttrArchive, source) != kDosOk) continue;
     probe.Truncate(end);
+    if (!HoldsItsSources(dos, probe + "\\")) continue;
     if (found++ == 0) first = probe;
+    if (names) names->Patch(probe);
     if (lines == FolderLines::kNone || (lines == FolderLines::kEachOfSeveral && found == 1)) continue;
     if (lines == FolderLines::kEachOfSeveral && found == 2) WriteLine(dos, first);
     WriteLine(dos, probe);

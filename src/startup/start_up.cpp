@@ -61,10 +61,10 @@ void StartUp(DosServices& dos) {
 
   WriteLine(dos, "Starting up.....");
   dos.EndLine();
-  LoadConfig(dos, paths.QuakeDir, paths.PatchDir);
+  LoadConfig(dos, paths.QuakeDir, paths.PatchDir, paths.ListName);
   paths.HomeDir = HomeLookup(dos, startDir);
   Check(dos, dos.ChangeDir(paths.PatchDir), kChangeToPatchDir);
-  ScanSourceList(dos, table, paths.PatchDir);
+  ScanSourceList(dos, table, paths.PatchDir, paths.ListName);
   WriteLine(dos, "QC files read...");
   dos.EndLine();
 

@@ -34,6 +34,9 @@ inline std::vector<LongNameCase> LongNameTable() {
       {longest + ".qc", upperLongest + ".QC", false},             // Windows paths stop at 260
       {"my file.qc", ""},
       {"snow\xe2\x98\x83.qc", ""},  // no such character in code page 437
+      // Code page 437 pictures the control characters and 0x7F: no name holds those.
+      {"smile\xe2\x98\xba.qc", ""},  // 0x01
+      {"house\xe2\x8c\x82.qc", ""},  // 0x7F
       {"Twin_Name.qc", "", false},
       {"twin_name.qc", "", false},
       {"what?.qc", "", false},

@@ -411,7 +411,9 @@ TEST_F(WineAgainstLinux, RefusedOptionsStartNothing) {
   windows_.Program("quake/QUAKE.EXE");
   AddPatch(windows_.tree, "quake/mypatch", "progs.dat\r\ndefs.qc\r\n", {"defs.qc"});
   for (auto [arg, line] : {std::pair<std::string, std::string>{"--hlep", "unrecognized option '--hlep'"},
-                           {"-h", "invalid option -- 'h'"}}) {
+                           {"-h", "invalid option -- 'h'"},
+                           {"--help=", "option '--help' doesn't allow an argument"},
+                           {"--=x", "unrecognized option '--=x'"}}) {
     TalmexResult result = RunUnpacked(windows_, "quake", "mypatch\rq\r", {"molp", arg});
     EXPECT_EQ(result.exitCode, 2) << arg;
     EXPECT_EQ(result.out, "") << arg;

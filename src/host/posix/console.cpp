@@ -185,16 +185,23 @@ void ReclaimForeground() {
   sigprocmask(SIG_SETMASK, &saved, nullptr);
 }
 
-int TerminalWidth() {
-  static int width = 80;
+// Both asked of the terminal again only after it was resized.
+winsize TerminalSize() {
+  static winsize size {};
   if (resized) {
     resized = 0;
-    winsize size {};
-    bool known = isatty(STDOUT_FILENO) && ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0;
-    width = known ? size.ws_col : 80;
+    size = winsize {};
+    if (!isatty(STDOUT_FILENO) || ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0) size = winsize {};
   }
-  return width;
+  return size;
 }
+
+int TerminalWidth() {
+  int columns = TerminalSize().ws_col;
+  return columns > 0 ? columns : 80;
+}
+
+int TerminalRows() { return TerminalSize().ws_row; }
 
 // Asks the user's locale once, then puts the C locale back so that nothing
 // else in the process changes its behaviour with it.

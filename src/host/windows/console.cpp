@@ -228,6 +228,12 @@ int TerminalWidth() {
   return info.dwSize.X;
 }
 
+int TerminalRows() {
+  CONSOLE_SCREEN_BUFFER_INFO info;
+  if (!outputIsConsole || !GetConsoleScreenBufferInfo(output, &info)) return 0;
+  return info.srWindow.Bottom - info.srWindow.Top + 1;
+}
+
 // Asked before the console is taken: the writer and the line editor are
 // set up first.
 bool ConsoleIsUtf8() {
