@@ -104,7 +104,8 @@ TEST(PatchLayouts, TheOutputThatProgsSrcNames) {
        "quake/mymod/qwprogs.dat", true, {"-game", "mymod", "-quakeworld"}, ""},
       {"qwtest.dat: only QWPROGS.DAT is a QuakeWorld server's", "mymod", "qwtest.dat\ndefs.qc\n",
        "quake/mymod/qwtest.dat", true, {},
-       "No game loads C:\\QUAKE\\MYMOD\\QWTEST.DAT: -game mymod loads C:\\QUAKE\\MYMOD\\PROGS.DAT."},
+       "No game loads C:\\QUAKE\\MYMOD\\QWTEST.DAT: -game mymod loads C:\\QUAKE\\MYMOD\\PROGS.DAT. Make PROGS.SRC "
+       "write progs.dat, or copy the file there."},
       {"#output wins over the first line, and no game loads it", "mymod",
        "../progs.dat\n#output \"out/Game.dat\"\ndefs.qc\n", "quake/mymod/out/game.dat", true, {},
        "No game loads C:\\QUAKE\\MYMOD\\OUT\\GAME.DAT: -game mymod loads C:\\QUAKE\\MYMOD\\PROGS.DAT. Make "
@@ -278,7 +279,10 @@ Strings LastMenuNames(const std::string& out) {
   std::size_t at = out.rfind(kHeading);
   if (at == std::string::npos) return {};
   std::string rest = out.substr(at + kHeading.size());
-  rest = rest.substr(0, std::min(rest.find("PROGS.DAT ("), rest.find("<E>dit")));
+  // The status line names the output's own file: PROGS.DAT, CSPROGS.DAT, ...
+  std::size_t status = rest.find(".DAT (");
+  if (status != std::string::npos) status = rest.rfind('\n', status);
+  rest = rest.substr(0, std::min(status, rest.find("<E>dit")));
   Strings names;
   std::size_t i = 0;
   while (true) {

@@ -225,13 +225,14 @@ TEST(PatchSelection, EmptyAnswerEndsWithTheFarewell) {
     const char* ini;  // nullptr: none
     const char* answers;
     bool refused = false;
+    const char* quoted = nullptr;  // the name the refusal quotes, where not the deep answer
   } cases[] = {
       {"TALMEX.INI present", "home", "c:\\quake\r\nc:\\quake\\other\r\n", "\r"},
       {"after a full path as answer", "home", "C:\\QUAKE\r\n", "c:\\quake\\mypatch\r\r"},
       {"no TALMEX.INI, in the Quake directory", "quake", nullptr, "\r"},
       {"a patch directory of 251 characters", "home", deepIni.c_str(), deepAnswer.c_str(), true},
       // Its alias fits, but its DOS path, C:\QUAKE\ and 247 letters, cannot be made current.
-      {"the alias of a directory of 256 characters", "home", "C:\\QUAKE\r\n", "aaaaaa~1\r\r", true},
+      {"the alias of a directory of 256 characters", "home", "C:\\QUAKE\r\n", "aaaaaa~1\r\r", true, "aaaaaa~1"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -248,7 +249,9 @@ TEST(PatchSelection, EmptyAnswerEndsWithTheFarewell) {
     EXPECT_EQ(Screens(result.out).back(), kFarewell);
     EXPECT_EQ(result.out.find("Searching for .QC files...."), std::string::npos);
     // In rows broken between words, a path after a backslash.
-    EXPECT_EQ(result.out.find(refusal) != std::string::npos, c.refused) << result.out;
+    std::string expected =
+        c.quoted ? ScreenRows(std::string(c.quoted) + ": longer than the 255 characters of a DOS path.") : refusal;
+    EXPECT_EQ(result.out.find(expected) != std::string::npos, c.refused) << result.out;
     if (!c.refused) {
       EXPECT_EQ(result.out.find("longer than"), std::string::npos) << result.out;
     }

@@ -25,6 +25,10 @@ class ListReading final : public DosServices {
   DosStatus MayHoldDirectories(const ShellString& directory, bool& may) override {
     return dos_.MayHoldDirectories(directory, may);
   }
+  DosStatus MayHoldExtension(const ShellString& directory, std::string_view ext, std::string_view except, int& count,
+                             bool& directories) override {
+    return dos_.MayHoldExtension(directory, ext, except, count, directories);
+  }
   char CurrentDrive() override { return dos_.CurrentDrive(); }
   DosStatus CurrentDirOfDrive(char drive, ShellString& directory) override {
     return dos_.CurrentDirOfDrive(drive, directory);
@@ -58,6 +62,7 @@ class ListReading final : public DosServices {
 
   void SetBreakCheck(bool) override {}
   void ClearScreen() override {}
+  ScreenSize Screen() override { return ScreenSize(); }
   void Write(std::string_view) override {}
   void EndLine() override {}
   ShellString ReadConsoleLine() override { return ShellString(); }
