@@ -161,22 +161,17 @@ ChildEnd RunChild(const std::string& program, const std::vector<std::string>& ar
   runningChild = pid;
   close(report[1]);
   if (kept) close(output[1]);
-  // The pipe closes without a word when exec succeeded.
   int error = 0;
-  ssize_t n;
-  do {
-    n = read(report[0], &error, sizeof error);
-  } while (n < 0 && errno == EINTR);
-  close(report[0]);
+  bool failed = ExecFailed(report[0], error);
   int status = 0;
   bool ended = false;
   if (kept) {
-    if (n != static_cast<ssize_t>(sizeof error)) TakeOutput(output[0], pid, *kept, show, ended, status);
+    if (!failed) TakeOutput(output[0], pid, *kept, show, ended, status);
     close(output[0]);
   }
   if (!ended) status = WaitFor(pid);
   runningChild = 0;
-  if (n == static_cast<ssize_t>(sizeof error)) return end;
+  if (failed) return end;
   end.started = true;
   if (WIFSIGNALED(status)) {
     end.status = 128 + WTERMSIG(status);

@@ -50,6 +50,15 @@ void ExecChild(const char* path, char* const* argv, int reportFd) {
   _exit(127);
 }
 
+bool ExecFailed(int reportFd, int& error) {
+  ssize_t n;
+  do {
+    n = read(reportFd, &error, sizeof error);
+  } while (n < 0 && errno == EINTR);
+  close(reportFd);
+  return n == static_cast<ssize_t>(sizeof error);
+}
+
 std::optional<std::string> Environment(std::string_view name) {
   for (char** e = environ; *e; e++) {
     std::string_view entry = *e;
@@ -111,18 +120,13 @@ DosStatus StartAndWait(const std::string& program, const std::vector<std::string
   if (pid == 0) ExecChild(path.c_str(), argv.data(), report[1]);
   close(report[1]);
 
-  // The pipe closes without a word when exec succeeded.
   int error = 0;
-  ssize_t n;
-  do {
-    n = read(report[0], &error, sizeof error);
-  } while (n < 0 && errno == EINTR);
-  close(report[0]);
+  bool failed = ExecFailed(report[0], error);
 
   int status = 0;
   while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }
-  if (n == static_cast<ssize_t>(sizeof error)) return ExecStatus(error);
+  if (failed) return ExecStatus(error);
   exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   return kDosOk;
 }
