@@ -140,9 +140,22 @@ ONE_JOB=yes start_bridge stop PAGER=cat
 wait_text "$KEYS"
 tmx send-keys -t "$TARGET" C-z
 wait_text 'Stopped'
+# bash says Stopped once the subshell of the job has stopped; the bridge
+# stops a moment later, from its handler, and a SIGCONT sent before would
+# be lost. A user's fg is never that quick; the test's is.
+deadline=$(($(now_ms) + WAIT_SECONDS * 1000))
+until [[ $(ps -o stat= -p "$BRIDGE") == T* ]]; do
+  [ "$(now_ms)" -gt "$deadline" ] && fail "the bridge never stopped after Ctrl-Z"
+  sleep 0.05
+done
 keys fg
 tmx send-keys -t "$TARGET" Enter
-sleep 0.3
+# Back in its one-key mode once it is running again with echo off.
+deadline=$(($(now_ms) + WAIT_SECONDS * 1000))
+until [[ $(ps -o stat= -p "$BRIDGE") != T* ]] && stty -F "$(pane_tty)" -a | grep -q -- '-echo '; do
+  [ "$(now_ms)" -gt "$deadline" ] && fail "the bridge never took the terminal back after fg"
+  sleep 0.05
+done
 keys v
 wait_text 'QCCDOS.EXE: 0 errors, 1 warning; first: W.QC line 3'
 tmx send-keys -t "$TARGET" Enter
