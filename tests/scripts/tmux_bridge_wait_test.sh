@@ -153,7 +153,7 @@ tmx send-keys -t "$TARGET" Enter
 # Back in its one-key mode once it is running again with echo off.
 deadline=$(($(now_ms) + WAIT_SECONDS * 1000))
 until [[ $(ps -o stat= -p "$BRIDGE") != T* ]] && stty -F "$(pane_tty)" -a | grep -q -- '-echo '; do
-  [ "$(now_ms)" -gt "$deadline" ] && fail "the bridge never took the terminal back after fg"
+  [ "$(now_ms)" -gt "$deadline" ] && fail "the bridge never took the terminal back after fg: $(ps -o stat=,wchan= -p "$BRIDGE")"
   sleep 0.05
 done
 keys v

@@ -17,7 +17,15 @@ struct termios lineMode, keyMode;
 
 void OnSuspend(int) {
   int saved = errno;
+  // The job's shell may have the terminal back already, having seen another
+  // process of the job stop first: SIGTTOU would stop the bridge here, and
+  // the fg that continues it would only reach the stop below.
+  sigset_t ttou, before;
+  sigemptyset(&ttou);
+  sigaddset(&ttou, SIGTTOU);
+  sigprocmask(SIG_BLOCK, &ttou, &before);
   tcsetattr(STDIN_FILENO, TCSANOW, &lineMode);
+  sigprocmask(SIG_SETMASK, &before, nullptr);
   struct sigaction dfl = {};
   dfl.sa_handler = SIG_DFL;
   sigemptyset(&dfl.sa_mask);
