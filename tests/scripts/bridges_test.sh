@@ -116,7 +116,8 @@ arg=-srcfile
 arg=PROGS.SRC"
 run "$patch" "$tmp/gm:$sys" "$tools/QCCDOS.EXE"
 expect_record "QCCDOS.EXE with PROGS.SRC and gmqcc" "prog=gmqcc
-cwd=$patch_real"
+cwd=$patch_real
+arg=-progsrc=PROGS.SRC"
 rm "$patch/PROGS.SRC"
 printf 'progs.dat\n' >"$patch/progs.src"
 run "$patch" "$tmp/all:$sys" "$tools/QCCDOS.EXE"
@@ -160,6 +161,44 @@ fteqcc64 fteqcc64 srcfile
 $tmp/new/fteqcc64 fteqcc64 srcfile
 EOF
 rm "$patch/PROGS.SRC"
+
+# A list of another name comes as -srcfile NAME from the shell and goes to
+# each compiler in the form it documents, after the words of the list's
+# options file (split at blanks and tabs); the output checked is the one the
+# list chooses with those options' -D names. On the drive C: over the patch.
+lists=$tmp/lists
+mkdir "$lists"
+lists_real=$(cd "$lists" && pwd -P)
+long=$(printf -- '-DLONG%.0s' $(seq 60))
+while IFS='|' read -r path list host options written want said; do
+  rm -f "$lists"/*
+  printf '#ifdef B\r\n#output "b.dat"\r\n#else\r\n#output "a.dat"\r\n#endif\r\n#include "defs.qc"\r\n' >"$lists/$host"
+  [ "$options" = - ] || printf '%b\r\nignored\r\n' "${options/LONG/$long}" >"$lists/${host%.*}.OPT"
+  set -- "$tools/QCCDOS.EXE"
+  [ "$list" = - ] || set -- "$@" -srcfile "$list"
+  TALMEX_DRIVES=C=$lists FAKE_WRITE=$lists/$written run "$lists" "$path:$sys" "$@"
+  case ${path##*/} in all) prog=fteqcc ;; gm) prog=gmqcc ;; *) prog=qcc ;; esac
+  want_record=
+  [ "$want" = none ] || want_record="prog=$prog
+cwd=$lists_real$(printf '\narg=%s' $want | sed '/^arg=$/d')"
+  expect_record "QCCDOS.EXE with $list, $host and options $options" "$want_record"
+  [ "$output" = "$said" ] || fail "QCCDOS.EXE with $list, $host and options $options said:
+$output
+--- wanted:
+$said"
+done <<EOF
+$tmp/all|MENU.SRC|menu.src|-DB -Fkce|b.dat|-DB -Fkce -srcfile menu.src|
+$tmp/all|MENU.SRC|MENU.SRC|\\t-DB\\t -Fkce   |b.dat|-DB -Fkce -srcfile MENU.SRC|
+$tmp/all|-|PROGS.SRC|-DVER=0.8|a.dat|-DVER=0.8 -srcfile PROGS.SRC|
+$tmp/all|-|progs.src|-DB|b.dat|-DB|
+$tmp/all|CSPROGS.SRC|csprogs.src|-|b.dat|-srcfile csprogs.src|QCCDOS.EXE: fteqcc ended without writing A.DAT.
+$tmp/all|MENU.SRC|menu.src|LONG|a.dat|-srcfile menu.src|QCCDOS.EXE: the first line of MENU.OPT is too long to be taken whole; compiling without its options.
+$tmp/gm|-|PROGS.SRC|-std=qcc|a.dat|-std=qcc -progsrc=PROGS.SRC|
+$tmp/gm|MENU.SRC|menu.src|-std=qcc -DB|b.dat|-std=qcc -DB -progsrc=menu.src|
+$tmp/q|-|PROGS.SRC|-|a.dat||
+$tmp/q|MENU.SRC|menu.src|-|a.dat|none|QCCDOS.EXE: qcc compiles only PROGS.SRC and takes the name of no other list, so MENU.SRC cannot be compiled with it; use fteqcc or gmqcc (name it in TALMEX_QCC).
+EOF
+rm -r "$lists"
 
 # A setting that names nothing to run is said so; it is one name, never a
 # command line, and never the bridge itself.
