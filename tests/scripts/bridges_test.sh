@@ -729,11 +729,15 @@ done
 
 # -quakeworld, which the shell adds for a qwprogs.dat: a QuakeWorld server
 # in place of the NetQuake engines, never given that word; TALMEX_ENGINE
-# still wins. Without a server, one line on what to install.
+# still wins. Without a server, one line on what to install. Progs in FTE's
+# own format (7 in the header's first four bytes, little-endian; id's is 6)
+# go to FTE's servers only.
 for server in "${servers[@]}" fteqw; do
   make_fake "$tmp/qw/$server/$server"
 done
-while read -r installed setting want; do
+while read -r installed setting want version; do
+  rm -f "$quake/HELLO/qwprogs.dat"
+  [ -n "$version" ] && printf "\\$(printf %03o "$version")\\0\\0\\0\\x32\\x12\\0\\0" >"$quake/HELLO/qwprogs.dat"
   path=
   for server in ${installed//,/ }; do
     path=$path$tmp/qw/$server:
@@ -742,13 +746,17 @@ while read -r installed setting want; do
   [ "$setting" = - ] && setting=
   what="QUAKE.EXE -game hello -quakeworld ($installed; TALMEX_ENGINE=$setting)"
   # The NetQuake engines on PATH too: none of them is taken.
-  TALMEX_ENGINE=$setting run "$quake" "$path$tmp/mine:$tmp/dp:$sys" "${hide_games[@]}" "$quake/QUAKE.EXE" \
-    -game hello -quakeworld
-  if [ "$want" = none ]; then
+  TALMEX_DRIVES=C=$quake TALMEX_ENGINE=$setting run "$quake" "$path$tmp/mine:$tmp/dp:$sys" "${hide_games[@]}" \
+    "$quake/QUAKE.EXE" -game hello -quakeworld
+  what+=${version:+ with version $version}
+  if [ "$want" = none ] || [ "$want" = no-fte ]; then
     expect_own_failure "$what"
     [ -z "$record" ] || fail "$what started: $record"
     message="QUAKE.EXE: no QuakeWorld server found to load qwprogs.dat (looked for mvdsv, qwsv, fteqw-sv, fteqwsv, \
 fteqw); install one with: sudo apt-get install mvdsv"
+    [ "$want" = no-fte ] && message="QUAKE.EXE: C:\\HELLO\\QWPROGS.DAT is in FTE's own format (version 7), \
+which mvdsv and qwsv cannot load, and no FTE server was found (looked for fteqw-sv, fteqwsv, fteqw); install FTE's \
+server, fteqw-sv, along PATH, or name it in TALMEX_ENGINE"
     [ "$output" = "$message" ] || fail "$what said:
 $output
 --- wanted:
@@ -765,7 +773,14 @@ fteqwsv - fteqwsv
 fteqw - fteqw
 - - none
 mvdsv my-engine my-engine
+fteqw-sv,mvdsv - mvdsv 6
+mvdsv,qwsv - no-fte 7
+- - no-fte 7
+mvdsv,fteqw-sv - fteqw-sv 7
+mvdsv,fteqw - fteqw 7
+mvdsv my-engine my-engine 7
 EOF
+rm -f "$quake/HELLO/qwprogs.dat"
 
 # Debian's engines lie in /usr/games, which is not on every PATH: a fake one
 # there is found.
