@@ -202,11 +202,12 @@ int Compile(const BridgeSelf& self, std::vector<std::string> args) {
                  " cannot be compiled with it; use fteqcc or gmqcc (name it in TALMEX_QCC).");
       return kNotStarted;
     }
-    // fteqcc and gmqcc open progs.src by themselves; a compiler not known
-    // to take a list's name is given none for PROGS.SRC.
+    // fteqcc and gmqcc open progs.src by themselves, in any letter case
+    // where the host matches names so; a compiler not known to take a
+    // list's name is given none for PROGS.SRC.
     std::string stem = ProgramStem(compiler);
     bool known = stem.find("fteqcc") != std::string::npos || how == ListWord::kProgsrc;
-    bool nameIt = !shown.empty() && (!progsSrc || (shown != "progs.src" && known));
+    bool nameIt = !shown.empty() && (!progsSrc || (!os::IsFile("progs.src") && known));
     if (nameIt && how == ListWord::kProgsrc) {
       words.push_back("-progsrc=" + shown);
     } else if (nameIt) {
