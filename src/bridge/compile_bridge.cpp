@@ -172,18 +172,21 @@ int Compile(const BridgeSelf& self, std::vector<std::string> args) {
   // words typed at the prompt go to the compiler as they stand, and then
   // nothing is known of what it compiles.
   HostDos dos{HostDos::ChildOfShell{}};
-  std::string listName = "PROGS.SRC";
+  std::string listName = "PROGS.SRC", given;
   bool otherWords = false;
   for (std::size_t i = 0; i < args.size(); i++) {
-    if (args[i] == "-srcfile" && i + 1 < args.size())
-      listName = UpperName(args[++i]);
-    else
+    if (args[i] == "-srcfile" && i + 1 < args.size()) {
+      given = args[++i];
+      listName = UpperName(given);
+    } else {
       otherWords = true;
+    }
   }
   std::string list, options;
   if (!otherWords) {
+    // A list that is not there is named as given, for the compiler to say so.
     list = HostListName(listName);
-    std::string shown = list.empty() ? args.empty() ? std::string() : args[1] : list;
+    std::string shown = list.empty() ? given : list;
     std::vector<std::string> words;
     if (!list.empty()) {
       std::optional<std::string> line = ReadListOptions(dos, listName);
@@ -198,7 +201,7 @@ int Compile(const BridgeSelf& self, std::vector<std::string> args) {
     bool progsSrc = listName == "PROGS.SRC";
     ListWord how = ListWordOf(compiler);
     if (how == ListWord::kNone && !progsSrc) {
-      SayAndWait(me + ": " + name + " compiles only PROGS.SRC and takes the name of no other list, so " + listName +
+      SayAndWait(me + ": " + name + " compiles only PROGS.SRC and takes the name of no other list, so " + Shown(listName) +
                  " cannot be compiled with it; use fteqcc or gmqcc (name it in TALMEX_QCC).");
       return kNotStarted;
     }
