@@ -13,6 +13,7 @@
 #include "host/host_dos.h"
 #include "host/os_bridge.h"
 #include "host/os_process.h"
+#include "sources/compile_options.h"
 
 namespace {
 
@@ -42,17 +43,47 @@ KeepProgram NotOursNorBeside(const BridgeSelf& self) {
   };
 }
 
-// The list the compiler reads when it is given no arguments: fteqcc opens
-// "progs.src" in exactly that case, and a DOS patch usually has PROGS.SRC.
-// Named as the directory spells it.
-std::string SourceList() {
+// The host's spelling of a list in the patch directory, "" where there is
+// none: fteqcc and gmqcc open "progs.src" by themselves, and a DOS patch
+// usually has PROGS.SRC.
+std::string HostListName(const std::string& dosName) {
   std::string list;
+  std::string lower = dosName;
+  for (char& c : lower)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   for (const std::string& name : os::DirectoryNames(".")) {
-    if (UpperName(name) != "PROGS.SRC" || !os::IsFile(name)) continue;
-    if (name == "progs.src") return name;
+    if (UpperName(name) != dosName || !os::IsFile(name)) continue;
+    if (name == lower) return name;
     if (list.empty()) list = name;
   }
   return list;
+}
+
+// How each compiler is told which list to read: fteqcc's -srcfile NAME,
+// which the compilers of its kind take too; gmqcc's -progsrc=NAME; id's
+// qcc reads PROGS.SRC and no other.
+enum class ListWord { kSrcfile, kProgsrc, kNone };
+
+ListWord ListWordOf(const std::string& compiler) {
+  std::string stem = ProgramStem(compiler);
+  if (stem.find("gmqcc") != std::string::npos) return ListWord::kProgsrc;
+  if (stem == "qcc") return ListWord::kNone;
+  return ListWord::kSrcfile;
+}
+
+// The words of an options line, split at blanks and tabs.
+std::vector<std::string> OptionWords(const std::string& line) {
+  std::vector<std::string> words;
+  std::string word;
+  for (char c : line + " ") {
+    if (c != ' ' && c != '\t') {
+      word += c;
+    } else if (!word.empty()) {
+      words.push_back(word);
+      word.clear();
+    }
+  }
+  return words;
 }
 
 // The Quake directory: the nearest one above the patch directory that holds
@@ -137,9 +168,57 @@ int Compile(const BridgeSelf& self, std::vector<std::string> args) {
   }
   std::string name = os::NamePart(compiler);
 
-  std::string list = args.empty() ? SourceList() : std::string();
-  if (!list.empty() && !os::IsFile("progs.src") && os::CommandStem(name).find("fteqcc") != std::string::npos)
-    args = {"-srcfile", list};
+  // The shell names a list not called PROGS.SRC with -srcfile NAME; other
+  // words typed at the prompt go to the compiler as they stand, and then
+  // nothing is known of what it compiles.
+  HostDos dos{HostDos::ChildOfShell{}};
+  std::string listName = "PROGS.SRC", given;
+  bool otherWords = false;
+  for (std::size_t i = 0; i < args.size(); i++) {
+    if (args[i] == "-srcfile" && i + 1 < args.size()) {
+      given = args[++i];
+      listName = UpperName(given);
+    } else {
+      otherWords = true;
+    }
+  }
+  std::string list, options;
+  if (!otherWords) {
+    // A list that is not there is named as given, for the compiler to say so.
+    list = HostListName(listName);
+    std::string shown = list.empty() ? given : list;
+    std::vector<std::string> words;
+    if (!list.empty()) {
+      std::optional<std::string> line = ReadListOptions(dos, listName);
+      if (line) {
+        options = *line;
+        words = OptionWords(options);
+      } else {
+        SayLine(me + ": the first line of " + std::string(OptionsFileOf(ShellString(listName)).View()) +
+                " is too long to be taken whole; compiling without its options.");
+      }
+    }
+    bool progsSrc = listName == "PROGS.SRC";
+    ListWord how = ListWordOf(compiler);
+    if (how == ListWord::kNone && !progsSrc) {
+      SayAndWait(me + ": " + name + " compiles only PROGS.SRC and takes the name of no other list, so " + Shown(listName) +
+                 " cannot be compiled with it; use fteqcc or gmqcc (name it in TALMEX_QCC).");
+      return kNotStarted;
+    }
+    // fteqcc and gmqcc open progs.src by themselves, in any letter case
+    // where the host matches names so; a compiler not known to take a
+    // list's name is given none for PROGS.SRC.
+    std::string stem = ProgramStem(compiler);
+    bool known = stem.find("fteqcc") != std::string::npos || how == ListWord::kProgsrc;
+    bool nameIt = !shown.empty() && (!progsSrc || (!os::IsFile("progs.src") && known));
+    if (nameIt && how == ListWord::kProgsrc) {
+      words.push_back("-progsrc=" + shown);
+    } else if (nameIt) {
+      words.push_back("-srcfile");
+      words.push_back(shown);
+    }
+    args = words;
+  }
   std::string misread = os::MisreadArgument(compiler, args);
   if (!misread.empty()) {
     SayAndWait(me + ": " + misread);
@@ -147,8 +226,7 @@ int Compile(const BridgeSelf& self, std::vector<std::string> args) {
   }
 
   // The output that the list names, as it was before the compile.
-  HostDos dos{HostDos::ChildOfShell{}};
-  std::optional<ListedProgs> listed = list.empty() ? std::nullopt : ReadListedProgs(dos);
+  std::optional<ListedProgs> listed = list.empty() ? std::nullopt : ReadListedProgs(dos, listName, options);
   OutputFiles before = listed ? ListedFiles(*listed) : OutputFiles();
 
   // The compiler's whole output is kept for V and for its messages while
@@ -175,7 +253,7 @@ int Compile(const BridgeSelf& self, std::vector<std::string> args) {
   long long status = end.status;
   std::string failure, old, note;
   dos.ChildEnded();
-  if (listed && !listed->hostDir) listed = ReadListedProgs(dos);
+  if (listed && !listed->hostDir) listed = ReadListedProgs(dos, listName, options);
   std::string written = listed ? Rewritten(before, ListedFiles(*listed)) : std::string();
   if (!end.words.empty()) {
     failure = me + ": " + name + " " + end.words + ".";
@@ -196,7 +274,7 @@ int Compile(const BridgeSelf& self, std::vector<std::string> args) {
             " is probably too old for this code: a current fteqcc takes what it rejected here; name one in "
             "TALMEX_QCC (export TALMEX_QCC=/path/to/fteqcc64).";
   }
-  if (failure.empty() && !written.empty()) note = NoGameNote(dos, me, list, written);
+  if (failure.empty() && !written.empty()) note = NoGameNote(dos, me, listName, written);
 
   CompilerMessages messages = ReadCompilerMessages(kept);
   std::string summary;

@@ -79,6 +79,32 @@ int RunEngine(const std::string& me, const Engine& engine) {
   return static_cast<int>(end.status);
 }
 
+// The QuakeWorld progs of the game directory are in FTE's own format where
+// the first four bytes of qwprogs.dat, little-endian, are 7; id's format,
+// which every QuakeWorld server loads, is 6. The file found in any letter
+// case; "" where it is not in FTE's format.
+std::string FteFormatProgs(const std::string& quakeDir, const std::string& gameDir) {
+  std::string game = os::JoinPath(quakeDir, gameDir.empty() ? "id1" : gameDir);
+  for (const std::string& name : os::DirectoryNames(game)) {
+    if (UpperName(name) != "QWPROGS.DAT") continue;
+    std::string path = os::JoinPath(game, name);
+    std::string start = os::ReadFileStart(path, 4);
+    if (start.size() < 4) continue;
+    unsigned long version = 0;
+    for (int i = 3; i >= 0; i--) version = version << 8 | static_cast<unsigned char>(start[i]);
+    if (version == 7) return path;
+  }
+  return std::string();
+}
+
+// "a", "a and b", "a, b and c".
+std::string AndListed(const std::vector<const char*>& names) {
+  std::string text;
+  for (std::size_t i = 0; i < names.size(); i++)
+    text += std::string(i == 0 ? "" : i + 1 == names.size() ? " and " : ", ") + names[i];
+  return text;
+}
+
 }  // namespace
 
 int Play(const BridgeSelf& self, const std::vector<std::string>& given) {
@@ -124,11 +150,24 @@ int Play(const BridgeSelf& self, const std::vector<std::string>& given) {
     return RunEngine(me, engine);
   }
   if (quakeWorld) {
-    std::vector<const char*> lookedFor;
+    // Servers that load only id's format would stop at once on FTE's.
+    std::string fte = FteFormatProgs(quakeDir, engine.run.gameDir);
+    std::vector<const char*> lookedFor, refusing;
     for (const os::Engine& server : names.servers) {
+      if (!fte.empty() && !server.fteProgs) {
+        refusing.push_back(server.name);
+        continue;
+      }
       lookedFor.push_back(server.name);
       engine.program = FindInDirectories(directories, server.name, notOurs);
       if (!engine.program.empty()) return RunEngine(me, engine);
+    }
+    if (!fte.empty()) {
+      HostDos dos{HostDos::ChildOfShell{}};
+      SayAndWait(me + ": " + AsShellNames(dos, fte) + " is in FTE's own format (version 7), which " +
+                 AndListed(refusing) + " cannot load, and no FTE server was found (looked for " + Listed(lookedFor) +
+                 "); " + Replaced(names.noFteServer, me));
+      return kNotStarted;
     }
     SayAndWait(me + ": no QuakeWorld server found to load qwprogs.dat (looked for " + Listed(lookedFor) + "); " +
                Replaced(names.noServer, me));

@@ -1,10 +1,9 @@
 #include "bridge/listed_progs.h"
 
 #include "bridge/bridge_text.h"
-
-
 #include "host/os_bridge.h"
-#include "sources/listed_output.h"
+#include "sources/compile_options.h"
+#include "sources/source_list.h"
 
 namespace {
 
@@ -77,27 +76,35 @@ class ListReading final : public DosServices {
 
 }  // namespace
 
-std::optional<ListedProgs> ReadListedProgs(HostDos& dos) {
+std::optional<ListedProgs> ReadListedProgs(HostDos& dos, const std::string& listName, const std::string& options) {
   if (!dos.Mapped()) return std::nullopt;
   ListReading reading(dos);
-  ShellString here;
-  if (dos.CurrentDirOfDrive(dos.CurrentDrive(), here) != kDosOk) return std::nullopt;
-  ShellString patchDir;
-  patchDir.Append(dos.CurrentDrive());
-  patchDir.Append(":\\");
   FileEntry list;
-  if (dos.FindFirst(ShellString("PROGS.SRC"), kAttrArchive, list) != kDosOk) return std::nullopt;
+  if (dos.FindFirst(ShellString(listName), kAttrArchive, list) != kDosOk) return std::nullopt;
   ListedProgs listed;
   try {
-    listed.dosName = std::string(ListedOutput(reading, patchDir + here).View());
+    listed.dosName = std::string(ListOutput(reading, ShellString(listName), options).View());
   } catch (const Unreadable&) {
     return std::nullopt;
   }
+  if (listed.dosName.empty()) return std::nullopt;
   std::size_t cut = listed.dosName.rfind('\\');
   std::string directory = cut == std::string::npos ? "." : cut == 0 ? "\\" : listed.dosName.substr(0, cut);
   std::optional<std::string> host = dos.HostPathOf(directory);
   if (host && os::IsDirectory(*host)) listed.hostDir = host;
   return listed;
+}
+
+std::optional<std::string> ReadListOptions(HostDos& dos, const std::string& listName) {
+  if (!dos.Mapped()) return std::string();
+  ListReading reading(dos);
+  ShellString options;
+  try {
+    if (!ReadCompileOptions(reading, ShellString(listName), options)) return std::nullopt;
+  } catch (const Unreadable&) {
+    return std::nullopt;
+  }
+  return std::string(options.View());
 }
 
 OutputFiles ListedFiles(const ListedProgs& listed) {

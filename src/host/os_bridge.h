@@ -70,6 +70,9 @@ bool IsStartable(const std::string& path);
 std::string MakeTempDirectory();
 void RemoveTree(const std::string& path);
 bool WriteWholeFile(const std::string& path, std::string_view bytes);
+// Up to count bytes from the start of a file; fewer at its end, none where
+// it cannot be read.
+std::string ReadFileStart(const std::string& path, std::size_t count);
 
 void UnsetEnvironment(const std::string& name);
 
@@ -103,6 +106,8 @@ struct Engine {
   bool needsRegistered;
   // A dedicated server: a console, no picture, left with "quit".
   bool console;
+  // Loads QuakeWorld progs in FTE's own format (version 7) as well.
+  bool fteProgs = false;
 };
 struct BridgeNames {
   std::vector<const char*> compilers;
@@ -115,6 +120,8 @@ struct BridgeNames {
   std::string refusedEngine;
   std::vector<Engine> servers;
   std::string noServer;
+  // What to do where only servers that cannot load FTE's format are there.
+  std::string noFteServer;
   // Editors tried after VISUAL and EDITOR along PATH, and what to do where
   // none is found; no such words where the last one is always there.
   std::vector<const char*> editors;

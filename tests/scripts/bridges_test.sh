@@ -116,7 +116,8 @@ arg=-srcfile
 arg=PROGS.SRC"
 run "$patch" "$tmp/gm:$sys" "$tools/QCCDOS.EXE"
 expect_record "QCCDOS.EXE with PROGS.SRC and gmqcc" "prog=gmqcc
-cwd=$patch_real"
+cwd=$patch_real
+arg=-progsrc=PROGS.SRC"
 rm "$patch/PROGS.SRC"
 printf 'progs.dat\n' >"$patch/progs.src"
 run "$patch" "$tmp/all:$sys" "$tools/QCCDOS.EXE"
@@ -160,6 +161,44 @@ fteqcc64 fteqcc64 srcfile
 $tmp/new/fteqcc64 fteqcc64 srcfile
 EOF
 rm "$patch/PROGS.SRC"
+
+# A list of another name comes as -srcfile NAME from the shell and goes to
+# each compiler in the form it documents, after the words of the list's
+# options file (split at blanks and tabs); the output checked is the one the
+# list chooses with those options' -D names. On the drive C: over the patch.
+lists=$tmp/lists
+mkdir "$lists"
+lists_real=$(cd "$lists" && pwd -P)
+long=$(printf -- '-DLONG%.0s' $(seq 60))
+while IFS='|' read -r path list host options written want said; do
+  rm -f "$lists"/*
+  printf '#ifdef B\r\n#output "b.dat"\r\n#else\r\n#output "a.dat"\r\n#endif\r\n#include "defs.qc"\r\n' >"$lists/$host"
+  [ "$options" = - ] || printf '%b\r\nignored\r\n' "${options/LONG/$long}" >"$lists/${host%.*}.OPT"
+  set -- "$tools/QCCDOS.EXE"
+  [ "$list" = - ] || set -- "$@" -srcfile "$list"
+  TALMEX_DRIVES=C=$lists FAKE_WRITE=$lists/$written run "$lists" "$path:$sys" "$@"
+  case ${path##*/} in all) prog=fteqcc ;; gm) prog=gmqcc ;; *) prog=qcc ;; esac
+  want_record=
+  [ "$want" = none ] || want_record="prog=$prog
+cwd=$lists_real$(printf '\narg=%s' $want | sed '/^arg=$/d')"
+  expect_record "QCCDOS.EXE with $list, $host and options $options" "$want_record"
+  [ "$output" = "$said" ] || fail "QCCDOS.EXE with $list, $host and options $options said:
+$output
+--- wanted:
+$said"
+done <<EOF
+$tmp/all|MENU.SRC|menu.src|-DB -Fkce|b.dat|-DB -Fkce -srcfile menu.src|
+$tmp/all|MENU.SRC|MENU.SRC|\\t-DB\\t -Fkce   |b.dat|-DB -Fkce -srcfile MENU.SRC|
+$tmp/all|-|PROGS.SRC|-DVER=0.8|a.dat|-DVER=0.8 -srcfile PROGS.SRC|
+$tmp/all|-|progs.src|-DB|b.dat|-DB|
+$tmp/all|CSPROGS.SRC|csprogs.src|-|b.dat|-srcfile csprogs.src|QCCDOS.EXE: fteqcc ended without writing A.DAT.
+$tmp/all|MENU.SRC|menu.src|LONG|a.dat|-srcfile menu.src|QCCDOS.EXE: the first line of MENU.OPT is too long to be taken whole; compiling without its options.
+$tmp/gm|-|PROGS.SRC|-std=qcc|a.dat|-std=qcc -progsrc=PROGS.SRC|
+$tmp/gm|MENU.SRC|menu.src|-std=qcc -DB|b.dat|-std=qcc -DB -progsrc=menu.src|
+$tmp/q|-|PROGS.SRC|-|a.dat||
+$tmp/q|MENU.SRC|menu.src|-|a.dat|none|QCCDOS.EXE: qcc compiles only PROGS.SRC and takes the name of no other list, so MENU.SRC cannot be compiled with it; use fteqcc or gmqcc (name it in TALMEX_QCC).
+EOF
+rm -r "$lists"
 
 # A setting that names nothing to run is said so; it is one name, never a
 # command line, and never the bridge itself.
@@ -690,11 +729,15 @@ done
 
 # -quakeworld, which the shell adds for a qwprogs.dat: a QuakeWorld server
 # in place of the NetQuake engines, never given that word; TALMEX_ENGINE
-# still wins. Without a server, one line on what to install.
+# still wins. Without a server, one line on what to install. Progs in FTE's
+# own format (7 in the header's first four bytes, little-endian; id's is 6)
+# go to FTE's servers only.
 for server in "${servers[@]}" fteqw; do
   make_fake "$tmp/qw/$server/$server"
 done
-while read -r installed setting want; do
+while read -r installed setting want version; do
+  rm -f "$quake/HELLO/qwprogs.dat"
+  [ -n "$version" ] && printf "\\$(printf %03o "$version")\\0\\0\\0\\x32\\x12\\0\\0" >"$quake/HELLO/qwprogs.dat"
   path=
   for server in ${installed//,/ }; do
     path=$path$tmp/qw/$server:
@@ -703,13 +746,17 @@ while read -r installed setting want; do
   [ "$setting" = - ] && setting=
   what="QUAKE.EXE -game hello -quakeworld ($installed; TALMEX_ENGINE=$setting)"
   # The NetQuake engines on PATH too: none of them is taken.
-  TALMEX_ENGINE=$setting run "$quake" "$path$tmp/mine:$tmp/dp:$sys" "${hide_games[@]}" "$quake/QUAKE.EXE" \
-    -game hello -quakeworld
-  if [ "$want" = none ]; then
+  TALMEX_DRIVES=C=$quake TALMEX_ENGINE=$setting run "$quake" "$path$tmp/mine:$tmp/dp:$sys" "${hide_games[@]}" \
+    "$quake/QUAKE.EXE" -game hello -quakeworld
+  what+=${version:+ with version $version}
+  if [ "$want" = none ] || [ "$want" = no-fte ]; then
     expect_own_failure "$what"
     [ -z "$record" ] || fail "$what started: $record"
     message="QUAKE.EXE: no QuakeWorld server found to load qwprogs.dat (looked for mvdsv, qwsv, fteqw-sv, fteqwsv, \
 fteqw); install one with: sudo apt-get install mvdsv"
+    [ "$want" = no-fte ] && message="QUAKE.EXE: C:\\HELLO\\QWPROGS.DAT is in FTE's own format (version 7), \
+which mvdsv and qwsv cannot load, and no FTE server was found (looked for fteqw-sv, fteqwsv, fteqw); install FTE's \
+server, fteqw-sv, along PATH, or name it in TALMEX_ENGINE"
     [ "$output" = "$message" ] || fail "$what said:
 $output
 --- wanted:
@@ -726,7 +773,14 @@ fteqwsv - fteqwsv
 fteqw - fteqw
 - - none
 mvdsv my-engine my-engine
+fteqw-sv,mvdsv - mvdsv 6
+mvdsv,qwsv - no-fte 7
+- - no-fte 7
+mvdsv,fteqw-sv - fteqw-sv 7
+mvdsv,fteqw - fteqw 7
+mvdsv my-engine my-engine 7
 EOF
+rm -f "$quake/HELLO/qwprogs.dat"
 
 # Debian's engines lie in /usr/games, which is not on every PATH: a fake one
 # there is found.

@@ -324,18 +324,36 @@ TEST_F(Bridges, QuakeWorldProgsStartAQuakeWorldServer) {
     Env env;
     std::string engine;  // empty: nothing starts, and the bridge says what to install
     std::string after;
+    char version = 0;  // the version in hello\qwprogs.dat's header; no file for 0
   } cases[] = {
       {{"path/quakespasm.exe", "path/mvdsv.exe"}, {}, "mvdsv.exe", "arg=+setmaster\narg=none\n"},
       {{"path/fteqw64.exe", "beside/fteqwsv64.exe"}, {}, "fteqwsv64.exe", kNoMaster},
       {{"path/darkplaces.exe", "path/fteqw.exe"}, {}, "fteqw.exe", kNoMaster},
       {{"path/mvdsv.exe", "path/my engine.exe"}, {{L"TALMEX_ENGINE", L"my engine.exe"}}, "my engine.exe", ""},
       {{"path/quakespasm.exe", "path/darkplaces.exe"}, {}, "", ""},
+      // FTE's own format goes to FTE's servers only.
+      {{"path/mvdsv.exe", "path/fteqw.exe"}, {}, "mvdsv.exe", "arg=+setmaster\narg=none\n", 6},
+      {{"path/mvdsv.exe", "path/fteqw.exe"}, {}, "fteqw.exe", kNoMaster, 7},
+      {{"path/mvdsv.exe", "path/qwsv.exe"}, {}, "", "", 7},
+      {{"path/mvdsv.exe", "path/my engine.exe"}, {{L"TALMEX_ENGINE", L"my engine.exe"}}, "my engine.exe", "", 7},
   };
   for (const Case& c : cases) {
     fs::path quake = QuakeWith(c.files);
+    if (c.version)
+      std::ofstream(Dir("my quake/hello") / "qwprogs.dat", std::ios::binary)
+          << c.version << std::string("\0\0\0\x32\x12\0\0", 7);
     Env env = c.env;
     env[L"PATH"] = Wide(root_ / "path");
     Result result = Run(quake / "QUAKE.EXE", {L"-game", L"hello", L"-quakeworld"}, quake, env);
+    if (c.engine.empty() && c.version == 7) {
+      EXPECT_EQ(result.status, 127u) << result.output;
+      std::string said = "\\HELLO\\QWPROGS.DAT is in FTE's own format (version 7), which mvdsv.exe and qwsv.exe cannot load, "
+                         "and no FTE server was found (looked for fteqwsv64.exe, fteqwsv.exe, fteqw64.exe, fteqw.exe); "
+                         "put FTE's server, fteqwsv64.exe, beside QUAKE.EXE or on PATH, or name it in TALMEX_ENGINE\r\n";
+      EXPECT_TRUE(result.output.starts_with("QUAKE.EXE: ") && result.output.ends_with(said)) << result.output;
+      EXPECT_TRUE(result.record.empty()) << Lines(result.record);
+      continue;
+    }
     if (c.engine.empty()) {
       EXPECT_EQ(result.status, 127u) << result.output;
       EXPECT_EQ(result.output,
@@ -484,6 +502,41 @@ TEST_F(Bridges, CompilerSaysWhenTheOutputLiesInNoGameDirectory) {
   EXPECT_EQ(Run(bridge, {}, patch, {{L"PATH", Wide(root_ / "qcc")}, {L"FAKE_STATUS", L"2"}}).output,
             "fake ran\r\nQCCDOS.EXE: fteqcc64.exe failed (exit status 2).\r\n");
   EXPECT_EQ(Run(bridge, {L"-O2"}, patch, {{L"PATH", Wide(root_ / "qcc")}}).output, "fake ran\r\n");
+}
+
+// A list of another name, which the shell gives as -srcfile NAME, reaches
+// each compiler in its own form after the words of the list's options file;
+// the output checked is the one the list chooses under those -D names.
+TEST_F(Bridges, CompilerGetsTheListAndTheWordsOfItsOptionsFile) {
+  fs::path bridge = Bridge("QCCDOS.EXE", root_ / "bin" / "QCCDOS.EXE");
+  struct Case {
+    std::string compiler;
+    std::vector<std::wstring> args;
+    std::string list, options, writes;  // options: "" for no .OPT file
+    std::string want, said;             // the compiler's arguments; "-" where it is not started
+  } cases[] = {
+      {"fteqcc64.exe", {L"-srcfile", L"MENU.SRC"}, "menu.src", "-DB\t -Fkce  ", "b.dat",
+       "arg=-DB\narg=-Fkce\narg=-srcfile\narg=menu.src\n", ""},
+      {"fteqcc64.exe", {}, "PROGS.SRC", "-DVER=0.8", "a.dat", "arg=-DVER=0.8\n", ""},
+      {"fteqcc64.exe", {L"-srcfile", L"CSPROGS.SRC"}, "csprogs.src", "", "b.dat", "arg=-srcfile\narg=csprogs.src\n",
+       "QCCDOS.EXE: fteqcc64.exe ended without writing A.DAT.\r\n"},
+      {"gmqcc.exe", {}, "progs.src", "-std=qcc", "a.dat", "arg=-std=qcc\n", ""},
+      {"gmqcc.exe", {L"-srcfile", L"MENU.SRC"}, "menu.src", "-std=qcc -DB", "b.dat",
+       "arg=-std=qcc\narg=-DB\narg=-progsrc=menu.src\n", ""},
+  };
+  for (const Case& c : cases) {
+    fs::remove_all(root_ / "patch");
+    fs::remove_all(root_ / "qcc");
+    fs::path patch = Dir("patch");
+    Fake(root_ / "qcc" / c.compiler);
+    std::ofstream(patch / c.list, std::ios::binary)
+        << "#ifdef B\r\n#output \"b.dat\"\r\n#else\r\n#output \"a.dat\"\r\n#endif\r\n#include \"defs.qc\"\r\n";
+    if (!c.options.empty())
+      std::ofstream(patch / (c.list.substr(0, c.list.find('.')) + ".OPT"), std::ios::binary) << c.options << "\r\nnot this\r\n";
+    Result result = Run(bridge, c.args, patch, {{L"PATH", Wide(root_ / "qcc")}, {L"FAKE_WRITE", Wide(patch / c.writes)}});
+    EXPECT_EQ(Started(result, patch), "prog=" + c.compiler + "\n" + c.want) << c.list << " " << c.options;
+    EXPECT_EQ(result.output, "fake ran\r\n" + c.said) << c.list << " " << c.options;
+  }
 }
 
 TEST_F(Bridges, CompilerThatEndsWithoutWritingItsOutputFailed) {

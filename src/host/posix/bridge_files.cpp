@@ -115,6 +115,21 @@ bool WriteWholeFile(const std::string& path, std::string_view bytes) {
   return close(fd) == 0 && whole;
 }
 
+std::string ReadFileStart(const std::string& path, std::size_t count) {
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::string();
+  std::string bytes(count, '\0');
+  std::size_t got = 0;
+  while (got < count) {
+    ssize_t n = read(fd, bytes.data() + got, count - got);
+    if (n <= 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  close(fd);
+  bytes.resize(got);
+  return bytes;
+}
+
 void UnsetEnvironment(const std::string& name) { unsetenv(name.c_str()); }
 
 std::string AsFileName(std::string name) {

@@ -152,6 +152,18 @@ bool WriteWholeFile(const std::string& path, std::string_view bytes) {
   return whole && written == bytes.size();
 }
 
+std::string ReadFileStart(const std::string& path, std::size_t count) {
+  HANDLE handle = CreateFileW(WidePath(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return std::string();
+  std::string bytes(count, '\0');
+  DWORD got = 0;
+  if (!ReadFile(handle, bytes.data(), static_cast<DWORD>(count), &got, nullptr)) got = 0;
+  CloseHandle(handle);
+  bytes.resize(got);
+  return bytes;
+}
+
 void UnsetEnvironment(const std::string& name) { SetEnvironmentVariableW(Wide(name).c_str(), nullptr); }
 
 // .\-name, .\+name, \dir\name for /dir/name: the same file, never an option.
