@@ -60,6 +60,27 @@ on_drive() {
     TALMEX_DRIVES="C=$c" "$@")
 }
 
+# one_choice C SCREEN PATCH LETTER: the shell on drive C: (on_drive, with
+# $tmp/home and $binary), PATCH at the patch prompt, LETTER once the menu
+# shows, Q once it is back; what the shell wrote in SCREEN.
+one_choice() {
+  local c=$1 screen=$2 keys=$tmp/keys i shell
+  rm -f "$keys"
+  mkfifo "$keys"
+  on_drive "$c" "$tmp/home" "$binary" MOLP <"$keys" >"$screen" 2>&1 &
+  shell=$!
+  exec 3>"$keys"
+  printf '%s\n' "$3" >&3
+  for i in $(seq 300); do [ "$(grep -aoF -- 'Enter choice: ' "$screen" | wc -l)" -ge 1 ] && break; sleep 0.1; done
+  printf '%s\n' "$4" >&3
+  for i in $(seq 600); do [ "$(grep -aoF -- 'Enter choice: ' "$screen" | wc -l)" -ge 2 ] && break; sleep 0.1; done
+  printf 'Q\n' >&3
+  exec 3>&-
+  for i in $(seq 100); do kill -0 "$shell" 2>/dev/null || break; sleep 0.1; done
+  kill "$shell" 2>/dev/null
+  wait "$shell"
+}
+
 # cpack_one GENERATOR EXT: builds the package of $build with cpack into
 # $tmp/out and sets package to the one .EXT file it made; anything else
 # ends the test as failed.

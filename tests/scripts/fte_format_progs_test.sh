@@ -30,23 +30,9 @@ chmod +x "$c/TOOLS/mvdsv"
 # shell on MYQW\SRC, "T" once the menu shows, "Q" once it is back; the
 # screen in $tmp/NAME.screen.
 play() {
-  local screen=$tmp/$1.screen i shell
   printf "\\$(printf %03o "$2")\\0\\0\\0\\x32\\x12\\0\\0" >"$quake/MYQW/qwprogs.dat"
-  rm -f "$tmp/keys" "$tmp/mvdsv.args"
-  mkfifo "$tmp/keys"
-  on_drive "$c" "$tmp/home" "$binary" MOLP <"$tmp/keys" >"$screen" 2>&1 &
-  shell=$!
-  exec 3>"$tmp/keys"
-  printf 'myqw\\src\n' >&3
-  prompts() { grep -aoF -- 'Enter choice: ' "$screen" | wc -l; }
-  for i in $(seq 300); do [ "$(prompts)" -ge 1 ] && break; sleep 0.1; done
-  printf 'T\n' >&3
-  for i in $(seq 300); do [ "$(prompts)" -ge 2 ] && break; sleep 0.1; done
-  printf 'Q\n' >&3
-  exec 3>&-
-  for i in $(seq 100); do kill -0 "$shell" 2>/dev/null || break; sleep 0.1; done
-  kill "$shell" 2>/dev/null
-  wait "$shell"
+  rm -f "$tmp/mvdsv.args"
+  one_choice "$c" "$tmp/$1.screen" 'myqw\src' T
 }
 
 play fte 7

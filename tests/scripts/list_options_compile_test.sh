@@ -37,26 +37,8 @@ printf -- '  -DFULL  \r\n-DIGNORED\r\n' >"$src/CSPROGS.OPT"
 printf 'void() CSQC_Init = {};\nfloat() cs_value = {};\n' >"$src/cs.qc"
 
 # compile NAME ANSWER: the shell in QUAKE, ANSWER at the patch prompt, "C"
-# once the menu shows, Enter when the compile's wait asks, "Q" once the menu
-# is back; the screen in $tmp/NAME.screen.
-compile() {
-  local name=$1 screen=$tmp/$1.screen i shell
-  rm -f "$tmp/keys"
-  mkfifo "$tmp/keys"
-  on_drive "$c" "$tmp/home" "$binary" MOLP <"$tmp/keys" >"$screen" 2>&1 &
-  shell=$!
-  exec 3>"$tmp/keys"
-  printf '%s\n' "$2" >&3
-  prompts() { grep -aoF -- 'Enter choice: ' "$screen" | wc -l; }
-  for i in $(seq 300); do [ "$(prompts)" -ge 1 ] && break; sleep 0.1; done
-  printf 'C\n' >&3
-  for i in $(seq 600); do [ "$(prompts)" -ge 2 ] && break; sleep 0.1; done
-  printf 'Q\n' >&3
-  exec 3>&-
-  for i in $(seq 100); do kill -0 "$shell" 2>/dev/null || break; sleep 0.1; done
-  kill "$shell" 2>/dev/null
-  wait "$shell"
-}
+# once the menu shows, "Q" once it is back; the screen in $tmp/NAME.screen.
+compile() { one_choice "$c" "$tmp/$1.screen" "$2" C; }
 
 while IFS='|' read -r name answer written unwritten summary; do
   compile "$name" "$answer"

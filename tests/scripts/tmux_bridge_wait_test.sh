@@ -47,15 +47,6 @@ wait_gone() {
   done
 }
 
-# wait_text TEXT: the pane shows TEXT somewhere.
-wait_text() {
-  local deadline=$(($(now_ms) + WAIT_SECONDS * 1000))
-  until tmx capture-pane -p -J -t "$TARGET" | grep -qF -- "$1"; do
-    [ "$(now_ms)" -gt "$deadline" ] && fail "the pane never showed: $1"
-    sleep 0.05
-  done
-}
-
 # start_bridge NAME VAR=VALUE...: bash with job control in a new pane, which
 # starts the compiler bridge in the patch directory with the settings; the
 # bridge's pid lands in $CASE/bridge.pid, its exit status in $CASE/rc.

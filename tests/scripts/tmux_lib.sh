@@ -212,6 +212,15 @@ wait_for_lines() {
 # The last rows of the screen that hold anything, from the bottom up to N.
 last_rows() { tmx capture-pane -p -t "$TARGET" | sed 's/ *$//' | grep -v '^$' | tail -n "$1"; }
 
+# wait_text TEXT: the pane shows TEXT somewhere, its wrapped rows joined.
+wait_text() {
+  local deadline=$(($(now_ms) + WAIT_SECONDS * 1000))
+  until tmx capture-pane -p -J -t "$TARGET" | grep -qF -- "$1"; do
+    [ "$(now_ms)" -gt "$deadline" ] && fail "the pane never showed: $1"
+    sleep 0.05
+  done
+}
+
 wait_for_file() {
   local deadline=$(($(now_ms) + WAIT_SECONDS * 1000))
   until [ -e "$1" ]; do

@@ -137,22 +137,15 @@ cp "$TALMEX_WINDOWS_BUILD/test-programs/fake_tool.exe" "$WORK/qcc/fteqcc64.exe"
   printf 'export PAGER=%q\n' 'Z:\no\such\pager.exe'
   printf 'export WINEPATH="$WINEPATH;Z:%s"\n' "${WORK//\//\\}\\qcc"
 } >"$WORK/fake.env"
-shows() {
-  local deadline=$(($(now_ms) + WAIT_SECONDS * 1000))
-  until tmx capture-pane -p -J -t "$TARGET" | grep -qF -- "$1"; do
-    [ "$(now_ms)" -gt "$deadline" ] && fail "the screen never showed: $1"
-    sleep 0.05
-  done
-}
 start_at_menu compile
 # No PROGS.DAT yet: no question before the compile.
 keys c
 hexkeys 0d
-shows "QCCDOS.EXE: 0 errors, 1 warning; first: w.qc line 3"
-shows "E edit at the message's line, V view all output, Enter back to the menu"
+wait_text "QCCDOS.EXE: 0 errors, 1 warning; first: w.qc line 3"
+wait_text "E edit at the message's line, V view all output, Enter back to the menu"
 # One key, no Enter: V at once, and the pager's failure in a line.
 keys v
-shows 'QCCDOS.EXE: could not start the pager "Z:\no\such\pager.exe".'
+wait_text 'QCCDOS.EXE: could not start the pager "Z:\no\such\pager.exe".'
 hexkeys 0d
 expect_rows_from 12 14 12 <<<"Enter choice: "
 keys q
