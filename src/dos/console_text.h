@@ -11,13 +11,6 @@ inline void WriteLine(DosServices& dos, std::string_view text) {
   dos.EndLine();
 }
 
-// A line that quotes a name: written in its pieces, so that a name as long
-// as a ShellString never cuts the words that explain it.
-inline void WriteQuoting(DosServices& dos, std::string_view name, std::string_view explanation) {
-  dos.Write(name);
-  WriteLine(dos, explanation);
-}
-
 // Right-aligned in a field of line; a longer text is put whole. False,
 // with line as it was, when the field does not fit.
 inline bool AppendRight(ShellString& line, std::string_view text, std::size_t width) {

@@ -71,10 +71,7 @@ bool ExpandWhole(DosServices& dos, const ShellString& name, ShellString& full) {
 }
 
 void SayTooLong(DosServices& dos, std::string_view what) {
-  WrappedLines lines(dos);
-  AddText(lines, what);
-  AddText(lines, ": longer than the 255 characters of a DOS path.");
-  EndText(lines);
+  WriteWrapped(dos, what, ": longer than the 255 characters of a DOS path.");
 }
 
 ShellString GetCurrentDir(DosServices& dos) {

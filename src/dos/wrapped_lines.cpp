@@ -38,8 +38,11 @@ void EndText(WrappedLines& lines) {
   lines.dropBlanks = false;
 }
 
-void WriteWrapped(DosServices& dos, std::string_view text) {
+void WriteWrapped(DosServices& dos, std::string_view text) { WriteWrapped(dos, text, ""); }
+
+void WriteWrapped(DosServices& dos, std::string_view name, std::string_view explanation) {
   WrappedLines lines{dos};
-  AddText(lines, text);
+  AddText(lines, name);
+  AddText(lines, explanation);
   EndText(lines);
 }

@@ -26,3 +26,6 @@ void EndText(WrappedLines& lines);
 
 // One whole line of our own.
 void WriteWrapped(DosServices& dos, std::string_view text);
+// One that quotes a name, which may fill a ShellString by itself, then
+// the words that explain it.
+void WriteWrapped(DosServices& dos, std::string_view name, std::string_view explanation);

@@ -203,10 +203,7 @@ void LaunchTool(DosServices& dos, const ShellString& tail, PathString program) {
   ShellString expanded;
   if (!ExpandOrRefuse(dos, program, expanded)) return;
   if (tail.Length() > kTailCapacity) {
-    WrappedLines lines(dos);
-    AddText(lines, tail);
-    AddText(lines, ": longer than the 126 characters DOS hands a program.");
-    EndText(lines);
+    WriteWrapped(dos, tail, ": longer than the 126 characters DOS hands a program.");
     WaitForEnter(dos);
     return;
   }

@@ -17,9 +17,12 @@ namespace {
 // One entry always goes to the end mark.
 constexpr std::int16_t kMostNames = QcFileTable::kEntries - 1;
 
+// Written in its pieces, so that a name as long as a ShellString never cuts
+// the words around it.
 void WriteNamed(DosServices& dos, std::string_view before, const ShellString& name, std::string_view after) {
   dos.Write(before);
-  WriteQuoting(dos, name.View(), after);
+  dos.Write(name.View());
+  WriteLine(dos, after);
 }
 
 void MeasureQcFile(DosServices& dos, const ShellString& name) {

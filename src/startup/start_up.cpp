@@ -31,12 +31,7 @@ PathString ToolSearch(DosServices& dos, const ShellString& name, const ShellStri
   if (list.Length() + 1 + PatchDir.Length() <= ShellString::kCapacity) list = list + ";" + PatchDir;
   ShellString passed;
   ShellString found = SearchDirList(dos, name, list, PathString::kCapacity, &passed);
-  if (!passed.Empty()) {
-    WrappedLines lines(dos);
-    AddText(lines, passed);
-    AddText(lines, ": longer than the 79 characters of a program's path, not used.");
-    EndText(lines);
-  }
+  if (!passed.Empty()) WriteWrapped(dos, passed, ": longer than the 79 characters of a program's path, not used.");
   return found;
 }
 
