@@ -138,7 +138,6 @@ lrwxrwxrwx usr/share/talmex/tools/QUAKE.EXE -> ../../../libexec/talmex/talmex-br
 -rw-r--r-- usr/share/man/man1/talmex.1.gz
 -rw-r--r-- usr/share/doc/zorvane/copyright
 -rw-r--r-- usr/share/doc/zorvane/changelog.Debian.gz
--rw-r--r-- usr/share/lintian/overrides/zorvane
 -rw-r--r-- usr/share/doc/zorvane/README.md.gz
 -rw-r--r-- usr/share/talmex/demo/hello/PROGS.SRC
 -rw-r--r-- usr/share/talmex/demo/arena/progs.src
